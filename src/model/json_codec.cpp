@@ -1,0 +1,205 @@
+#include "model/json_codec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace kf::model {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendU(std::string& out, unsigned cp) {
+  out += "\\u";
+  out += kHex[(cp >> 12) & 0xf];
+  out += kHex[(cp >> 8) & 0xf];
+  out += kHex[(cp >> 4) & 0xf];
+  out += kHex[cp & 0xf];
+}
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are invalid.
+std::size_t Utf8Len(std::string_view s, std::size_t i, unsigned& cp) {
+  auto b = static_cast<unsigned char>(s[i]);
+  std::size_t n;
+  if (b < 0x80) { cp = b; return 1; }
+  if (b >= 0xc2 && b <= 0xdf) { n = 2; cp = b & 0x1f; }
+  else if (b >= 0xe0 && b <= 0xef) { n = 3; cp = b & 0x0f; }
+  else if (b >= 0xf0 && b <= 0xf4) { n = 4; cp = b & 0x07; }
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xc0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3f);
+  }
+  if ((n == 3 && (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff))) || (n == 4 && (cp < 0x10000 || cp > 0x10ffff))) {
+    return 0;
+  }
+  return n;
+}
+
+void Encode(std::string& out, const Json& v, std::string_view prefix, std::string_view indent, int depth,
+            bool pretty) {
+  auto newline = [&](int d) {
+    out += '\n';
+    out += prefix;
+    for (int i = 0; i < d; ++i) out += indent;
+  };
+  switch (v.type()) {
+    case Json::value_t::null: out += "null"; break;
+    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+    case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
+    case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
+    case Json::value_t::number_float: out += FormatJSONFloat(v.get<double>()); break;
+    case Json::value_t::string: AppendJSONString(out, v.get_ref<const std::string&>()); break;
+    case Json::value_t::array: {
+      if (v.empty()) { out += "[]"; break; }
+      out += '[';
+      bool first = true;
+      for (const auto& e : v) {
+        if (!first) out += ',';
+        first = false;
+        if (pretty) newline(depth + 1);
+        Encode(out, e, prefix, indent, depth + 1, pretty);
+      }
+      if (pretty) newline(depth);
+      out += ']';
+      break;
+    }
+    case Json::value_t::object: {
+      if (v.empty()) { out += "{}"; break; }
+      out += '{';
+      bool first = true;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (pretty) newline(depth + 1);
+        AppendJSONString(out, it.key());
+        out += pretty ? ": " : ":";
+        Encode(out, it.value(), prefix, indent, depth + 1, pretty);
+      }
+      if (pretty) newline(depth);
+      out += '}';
+      break;
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded: out += "null"; break;
+  }
+}
+
+}  // namespace
+
+void AppendJSONString(std::string& out, std::string_view s) {
+  out += '"';
+  for (std::size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      switch (b) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '<': case '>': case '&': AppendU(out, b); break;
+        default:
+          if (b < 0x20) AppendU(out, b);
+          else out += static_cast<char>(b);
+      }
+      ++i;
+      continue;
+    }
+    unsigned cp = 0;
+    std::size_t n = Utf8Len(s, i, cp);
+    if (n == 0) {
+      out += "\\ufffd";
+      ++i;
+      continue;
+    }
+    if (cp == 0x2028 || cp == 0x2029) AppendU(out, cp);
+    else out.append(s.substr(i, n));
+    i += n;
+  }
+  out += '"';
+}
+
+std::string FormatJSONFloat(double v) {
+  if (std::isnan(v) || std::isinf(v)) return "null";
+  if (v == 0) return std::signbit(v) ? "-0" : "0";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string sci(buf, r.ptr);
+  double a = std::fabs(v);
+  if (a < 1e-6 || a >= 1e21) {
+    // Exponents are written without leading zeros: 1e-07 becomes 1e-7.
+    auto e = sci.find('e');
+    if (sci.size() - e == 4 && sci[e + 2] == '0') sci.erase(e + 2, 1);
+    return sci;
+  }
+  // Expand the shortest digits into plain decimal notation.
+  std::string sign = sci[0] == '-' ? "-" : "";
+  std::string body = sign.empty() ? sci : sci.substr(1);
+  auto e = body.find('e');
+  int exp = std::stoi(body.substr(e + 1));
+  std::string digits;
+  for (char c : body.substr(0, e)) if (c != '.') digits += c;
+  std::string out;
+  int point = exp + 1;  // digits before the decimal point
+  if (point <= 0) {
+    out = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (point >= static_cast<int>(digits.size())) {
+    out = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  }
+  return sign + out;
+}
+
+std::string EncodeJSON(const Json& value) {
+  std::string out;
+  Encode(out, value, "", "", 0, false);
+  return out;
+}
+
+std::string EncodeJSONIndent(const Json& value, std::string_view prefix, std::string_view indent) {
+  std::string out;
+  Encode(out, value, prefix, indent, 0, true);
+  return out;
+}
+
+bool ParseJSON(std::string_view text, nlohmann::json& out, std::string* error) {
+  try {
+    out = nlohmann::json::parse(text.begin(), text.end());
+    return true;
+  } catch (const nlohmann::json::parse_error& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+}  // namespace kf::model
+
+namespace kf::model {
+
+std::string JsonTypeName(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::string: return "string";
+    case nlohmann::json::value_t::boolean: return "bool";
+    case nlohmann::json::value_t::array: return "array";
+    case nlohmann::json::value_t::object: return "object";
+    case nlohmann::json::value_t::null: return "null";
+    default: return "number";
+  }
+}
+
+bool KeyFoldEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace kf::model

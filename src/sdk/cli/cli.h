@@ -1,0 +1,106 @@
+#pragma once
+// A small command-line application: commands with boolean, text and integer
+// flags, positional arguments, a built-in help flag and help command, and help
+// rendered from a text template through an elastic tab-stop writer.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kf::cli {
+
+enum class FlagKind { Bool, String, Int };
+
+struct Flag {
+  FlagKind kind = FlagKind::Bool;
+  std::string name;   // as declared, e.g. "namespace, n"
+  std::string usage;  // already translated
+  std::string value;  // default of a text flag
+  std::int64_t intValue = 0;  // default of an integer flag
+
+  // The names of the declaration, in order, without blanks ("namespace", "n").
+  std::vector<std::string> Names() const;
+  // One-line help: "--namespace value, -n value\t<usage>".
+  std::string HelpLine() const;
+};
+
+Flag BoolFlag(std::string name, std::string usage);
+Flag StringFlag(std::string name, std::string usage, std::string value = "");
+Flag IntFlag(std::string name, std::string usage, std::int64_t value = 0);
+
+class Context;
+using Action = std::function<void(Context&)>;
+
+struct Command {
+  std::string name;
+  std::string usage;        // the synopsis
+  std::string description;  // one-sentence summary
+  std::string category;
+  std::vector<Flag> flags;
+  Action action;
+};
+
+class App;
+
+// What a handler sees: the command, its positional arguments in order and typed
+// flag lookups. An undeclared or absent flag reads as false, "" or 0.
+class Context {
+ public:
+  Context(App& app, const Command& command, std::vector<std::string> args,
+          std::map<std::string, std::string> values);
+
+  const std::string& CommandName() const;
+  const Command& command() const { return command_; }
+  App& app() const { return app_; }
+  const std::vector<std::string>& Args() const { return args_; }
+  bool Bool(const std::string& name) const;
+  std::string String(const std::string& name) const;
+  std::int64_t Int(const std::string& name) const;
+  bool IsSet(const std::string& name) const;
+
+ private:
+  App& app_;
+  const Command& command_;
+  std::vector<std::string> args_;
+  std::map<std::string, std::string> values_;  // by every name of a given flag
+};
+
+// The process-wide command help template; installed once by the run flow.
+std::string& CommandHelpTemplate();
+
+class App {
+ public:
+  App();
+
+  std::string name;
+  std::string usage = "A new cli application";
+  std::string version = "0.0.0";
+  std::vector<Command> commands;
+  std::ostream* out;  // standard output unless replaced
+  std::ostream* err;  // standard error unless replaced
+
+  // args[0] stands in the position of the program name. Parser reactions (help,
+  // usage errors) print and return normally; an unknown command or help topic
+  // writes "No help topic for '<arg>'" to `err` and raises RunFailure("3").
+  void Run(const std::vector<std::string>& args);
+
+  const Command* Find(const std::string& name) const;
+  void ShowAppHelp() const;
+  void ShowCommandHelp(const Command& command) const;
+};
+
+// Renders a template with {{.Field}}, {{with .X}}..{{end}}, {{range .}}..{{end}}
+// and {{.}} over a map of text fields and one list field.
+struct TemplateData {
+  std::map<std::string, std::string> text;
+  std::map<std::string, std::vector<std::string>> lists;
+};
+std::string RenderTemplate(const std::string& tmpl, const TemplateData& data);
+
+// Elastic tab stops: minimum cell width 1, tab width 8, padding 2, padding
+// character blank; widths count code points.
+std::string AlignTabs(const std::string& text);
+
+}  // namespace kf::cli
