@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdk/plugin/runtime.h"
+
+namespace kf::sdk::terminal {
+class UI;
+}
+
+namespace kf::plugin {
+
+// Fixed when the executable is built.
+extern const char* const PluginBuildNumber;
+// Copied from PluginBuildNumber by main before anything else; "" reads as 10000.
+std::string& DynamicBuildNumber();
+
+class KfPlugin : public sdk::plugin::Plugin {
+ public:
+  explicit KfPlugin(std::shared_ptr<sdk::terminal::UI> ui = nullptr) : ui_(std::move(ui)) {}
+
+  sdk::plugin::PluginMetadata GetMetadata() override;
+  void Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
+
+ private:
+  std::shared_ptr<sdk::terminal::UI> ui_;
+};
+
+}  // namespace kf::plugin
