@@ -1,0 +1,122 @@
+#include "plugin/commands/humanize.h"
+
+#include <array>
+#include <cstdint>
+
+#include "sdk/common/format.h"
+
+namespace kf::plugin::commands {
+namespace {
+
+using std::chrono::nanoseconds;
+using Clock = std::chrono::system_clock;
+
+bool Digits(const std::string& s, std::size_t pos, std::size_t n, int& out) {
+  if (pos + n > s.size()) return false;
+  out = 0;
+  for (std::size_t i = pos; i < pos + n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    out = out * 10 + (s[i] - '0');
+  }
+  return true;
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysIn(int y, int m) {
+  static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : days[static_cast<std::size_t>(m - 1)];
+}
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+bool ParseTimestamp(const std::string& s, Clock::time_point& out) {
+  int year, month, day, hour, minute, second;
+  if (!Digits(s, 0, 4, year) || s.size() < 5 || s[4] != '-' || !Digits(s, 5, 2, month) || s.size() < 8 ||
+      s[7] != '-' || !Digits(s, 8, 2, day) || s.size() < 11 || s[10] != 'T' || !Digits(s, 11, 2, hour) ||
+      s.size() < 14 || s[13] != ':' || !Digits(s, 14, 2, minute) || s.size() < 17 || s[16] != ':' ||
+      !Digits(s, 17, 2, second)) {
+    return false;
+  }
+  std::size_t pos = 19;
+  std::int64_t fraction = 0;  // nanoseconds
+  // A fractional second is accepted after the seconds even though the form has none.
+  if (pos < s.size() && (s[pos] == '.' || s[pos] == ',') && pos + 1 < s.size() && s[pos + 1] >= '0' &&
+      s[pos + 1] <= '9') {
+    ++pos;
+    std::int64_t scale = 100000000;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+      fraction += (s[pos] - '0') * scale;
+      scale /= 10;
+      ++pos;
+    }
+  }
+  if (pos + 5 != s.size() || (s[pos] != '+' && s[pos] != '-')) return false;
+  int zh, zm;
+  if (!Digits(s, pos + 1, 2, zh) || !Digits(s, pos + 3, 2, zm)) return false;
+  if (month < 1 || month > 12 || day < 1 || day > DaysIn(year, month) || hour > 23 || minute > 59 || second > 59) {
+    return false;
+  }
+  std::int64_t offset = (zh * 3600 + zm * 60) * (s[pos] == '-' ? -1 : 1);
+  std::int64_t secs = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+  out = Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(secs) + nanoseconds(fraction)));
+  return true;
+}
+
+std::string humanizeDateAt(const std::string& theDate, Clock::time_point now) {
+  Clock::time_point then;
+  if (!ParseTimestamp(theDate, then)) return theDate;
+  auto diff = std::chrono::duration_cast<nanoseconds>(then - now);
+  const char* label = "from now";
+  if (diff.count() < 0) {
+    label = "ago";
+    diff = -diff;
+  }
+  using namespace std::chrono_literals;
+  constexpr nanoseconds second = 1s, minute = 1min, hour = 1h, day = 24h, week = 7 * day, month = 30 * day,
+                        year = 12 * month;
+  struct Row {
+    nanoseconds bound;
+    const char* format;
+    nanoseconds unit;  // zero: the format has no count
+  };
+  static constexpr Row rows[] = {
+      {second, "now", nanoseconds(0)},
+      {2 * second, "1 second %s", nanoseconds(0)},
+      {minute, "%d seconds %s", second},
+      {2 * minute, "1 minute %s", nanoseconds(0)},
+      {hour, "%d minutes %s", minute},
+      {2 * hour, "1 hour %s", nanoseconds(0)},
+      {day, "%d hours %s", hour},
+      {2 * day, "1 day %s", nanoseconds(0)},
+      {week, "%d days %s", day},
+      {2 * week, "1 week %s", nanoseconds(0)},
+      {month, "%d weeks %s", week},
+      {2 * month, "1 month %s", nanoseconds(0)},
+      {year, "%d months %s", month},
+      {18 * month, "1 year %s", nanoseconds(0)},
+      {2 * year, "2 years %s", nanoseconds(0)},
+      {37 * year, "%d years %s", year},
+  };
+  for (const auto& r : rows) {
+    if (r.bound < diff) continue;
+    if (std::string(r.format) == "now") return "now";
+    if (r.unit.count() == 0) return Format(r.format, label);
+    return Format(r.format, diff / r.unit, label);
+  }
+  return Format("a long while %s", label);
+}
+
+std::string humanizeDate(const std::string& theDate) { return humanizeDateAt(theDate, Clock::now()); }
+
+}  // namespace kf::plugin::commands
