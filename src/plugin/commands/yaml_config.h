@@ -1,0 +1,29 @@
+#pragma once
+// The settings file given with --file to cluster-create and worker-add.
+#include <cstdint>
+#include <string>
+
+#include "sdk/common/result.h"
+
+namespace kf::plugin::commands {
+
+struct YamlConfig {
+  std::string Name;         // "name"
+  std::string Cluster;      // "cluster"
+  std::string DataCenter;   // "location"
+  bool NoSubnet = false;    // "no-subnet"
+  std::string MachineType;  // "machine-type"
+  std::string PrivateVlan;  // "private-vlan"
+  std::string PublicVlan;   // "public-vlan"
+  std::string Isolation;    // "hardware"
+  std::int64_t WorkerNum = 0;  // "workerNum"
+  std::string KubeVersion;  // "kube-version"
+};
+
+// Decodes YAML text; unknown keys are ignored, missing ones stay empty.
+Result<YamlConfig> ParseYamlConfig(const std::string& text);
+
+// Reads the whole file; the error is the system's text for the file.
+Result<std::string> ReadWholeFile(const std::string& path);
+
+}  // namespace kf::plugin::commands
