@@ -30,7 +30,7 @@ class Parser {
 
   // Reads nodes up to the matching {{end}} (or the end of the template, which
   // closes any block left open).
-  std::vector<Node> parse() {
+  std::vector<Node> parse(int depth = 0) {
     std::vector<Node> nodes;
     while (pos_ < t_.size()) {
       const auto open = t_.find("{{", pos_);
@@ -43,7 +43,7 @@ class Parser {
       appendText(nodes, t_.substr(pos_, open - pos_));
       const std::string action = trimBlanks(t_.substr(open + 2, close - open - 2));
       pos_ = close + 2;
-      if (action == "end") return nodes;
+      if (action == "end" && depth > 0) return nodes;
       if (auto field = fieldOf(action)) {
         nodes.push_back(Node{Node::Kind::Value, *field, {}});
         continue;
@@ -54,7 +54,7 @@ class Parser {
           ? std::nullopt : fieldOf(trimBlanks(action.substr(space + 1)));
       if ((keyword == "with" || keyword == "range") && field) {
         Node block{keyword == "with" ? Node::Kind::With : Node::Kind::Range, *field, {}};
-        block.body = parse();
+        block.body = parse(depth + 1);
         nodes.push_back(std::move(block));
         continue;
       }

@@ -208,6 +208,13 @@ TEST_F(AppTest, UnknownCommandOrTopicFailsWithStatusThree) {
   EXPECT_FALSE(seen_.ran);
 }
 
+TEST_F(AppTest, HelpOfTheHelpCommand) {
+  CommandHelpTemplate().clear();
+  Run({"help", "help"});
+  EXPECT_EQ(out_.str().rfind("NAME:\n   help - Shows a list of commands or help for one command\n", 0), 0u)
+      << out_.str();
+}
+
 TEST_F(AppTest, HandlerFailurePropagates) {
   try {
     Run({"clusters"});

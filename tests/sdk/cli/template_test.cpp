@@ -33,6 +33,8 @@ TEST(RenderTemplate, Constructs) {
       {"{{with .Flags}}{{range .}}{{.Name}}:{{.}} {{end}}{{end}}", "workers:--json workers:-s "},
       {"{{with .Alias}}{{with .Empty}}no{{end}}yes{{end}}", "yes"},
       {"open {{ without close", "open {{ without close"},
+      {"stray {{end}} kept, {{.Name}}", "stray {{end}} kept, workers"},
+      {"{{with .Alias}}unclosed {{.}}", "unclosed w"},
   };
   for (const auto& c : cases) EXPECT_EQ(RenderTemplate(c.tmpl, Data()), c.want) << c.tmpl;
 }
