@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,29 @@ struct Flag {
 Flag BoolFlag(std::string name, std::string usage);
 Flag StringFlag(std::string name, std::string usage, std::string value = "");
 Flag IntFlag(std::string name, std::string usage, std::int64_t value = 0);
+
+// The boolean flag "help, h" that every command accepts.
+Flag HelpFlag();
+// The application's "version, v" option.
+Flag VersionFlag();
+
+// The boolean spellings: 1 t T TRUE true True, 0 f F FALSE false False.
+std::optional<bool> ParseBool(const std::string& text);
+// Decimal, 0x hexadecimal or leading-0 octal, with an optional sign.
+std::optional<std::int64_t> ParseInt(const std::string& text);
+
+// Outcome of reading a command's arguments against its flags. Known flags may
+// stand anywhere; "--" makes the rest positional. `values` holds each given
+// flag's value under every one of its names; `error` is empty on success.
+struct ParsedArgs {
+  std::vector<std::string> args;
+  std::map<std::string, std::string> values;
+  std::string error;
+};
+// With `stopAtPositional`, the first positional argument and everything after
+// it are left unread in `args` (the application's own options).
+ParsedArgs ParseFlags(const std::vector<Flag>& flags, const std::vector<std::string>& args,
+                      bool stopAtPositional = false);
 
 class Context;
 using Action = std::function<void(Context&)>;
@@ -67,8 +91,10 @@ class Context {
   std::map<std::string, std::string> values_;  // by every name of a given flag
 };
 
-// The process-wide command help template; installed once by the run flow.
+// The process-wide command help template; installed once by the run flow. When
+// empty, DefaultCommandHelpTemplate() is used.
 std::string& CommandHelpTemplate();
+const std::string& DefaultCommandHelpTemplate();
 
 class App {
  public:
@@ -89,10 +115,19 @@ class App {
   const Command* Find(const std::string& name) const;
   void ShowAppHelp() const;
   void ShowCommandHelp(const Command& command) const;
+
+ private:
+  void runCommand(const Command& command, const std::vector<std::string>& args);
+  void runHelp(const Context& context);
+  [[noreturn]] void noHelpTopic(const std::string& topic) const;
+  const Command& helpCommand() const { return help_; }
+
+  Command help_;
 };
 
 // Renders a template with {{.Field}}, {{with .X}}..{{end}}, {{range .}}..{{end}}
-// and {{.}} over a map of text fields and one list field.
+// (also {{range .X}}) and {{.}} over text fields and list fields. Fields always
+// resolve against the data; an unknown field renders as nothing.
 struct TemplateData {
   std::map<std::string, std::string> text;
   std::map<std::string, std::vector<std::string>> lists;

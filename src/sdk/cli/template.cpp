@@ -1,0 +1,149 @@
+#include "sdk/cli/cli.h"
+
+namespace kf::cli {
+
+namespace {
+
+struct Node {
+  enum class Kind { Text, Value, With, Range };
+  Kind kind = Kind::Text;
+  std::string text;  // literal text, or the field name ("" stands for {{.}})
+  std::vector<Node> body;
+};
+
+std::string trimBlanks(const std::string& s) {
+  const auto begin = s.find_first_not_of(" \t\n");
+  if (begin == std::string::npos) return "";
+  const auto end = s.find_last_not_of(" \t\n");
+  return s.substr(begin, end - begin + 1);
+}
+
+// ".Name" -> "Name", "." -> "".
+std::optional<std::string> fieldOf(const std::string& operand) {
+  if (operand.empty() || operand[0] != '.') return std::nullopt;
+  return operand.substr(1);
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::string& tmpl) : t_(tmpl) {}
+
+  // Reads nodes up to the matching {{end}} (or the end of the template, which
+  // closes any block left open).
+  std::vector<Node> parse(int depth = 0) {
+    std::vector<Node> nodes;
+    while (pos_ < t_.size()) {
+      const auto open = t_.find("{{", pos_);
+      const auto close = open == std::string::npos ? open : t_.find("}}", open + 2);
+      if (close == std::string::npos) {
+        appendText(nodes, t_.substr(pos_));
+        pos_ = t_.size();
+        break;
+      }
+      appendText(nodes, t_.substr(pos_, open - pos_));
+      const std::string action = trimBlanks(t_.substr(open + 2, close - open - 2));
+      pos_ = close + 2;
+      if (action == "end" && depth > 0) return nodes;
+      if (auto field = fieldOf(action)) {
+        nodes.push_back(Node{Node::Kind::Value, *field, {}});
+        continue;
+      }
+      const auto space = action.find(' ');
+      const std::string keyword = action.substr(0, space);
+      const auto field = space == std::string::npos
+          ? std::nullopt : fieldOf(trimBlanks(action.substr(space + 1)));
+      if ((keyword == "with" || keyword == "range") && field) {
+        Node block{keyword == "with" ? Node::Kind::With : Node::Kind::Range, *field, {}};
+        block.body = parse(depth + 1);
+        nodes.push_back(std::move(block));
+        continue;
+      }
+      // Anything else is not an action of ours and is kept as written.
+      appendText(nodes, t_.substr(open, close + 2 - open));
+    }
+    return nodes;
+  }
+
+ private:
+  static void appendText(std::vector<Node>& nodes, std::string text) {
+    if (text.empty()) return;
+    nodes.push_back(Node{Node::Kind::Text, std::move(text), {}});
+  }
+
+  const std::string& t_;
+  std::size_t pos_ = 0;
+};
+
+// The value of dot or of a field: a text, a list, or (at the top) the data itself.
+struct Value {
+  const std::string* text = nullptr;
+  const std::vector<std::string>* list = nullptr;
+
+  bool empty() const {
+    if (text != nullptr) return text->empty();
+    if (list != nullptr) return list->empty();
+    return false;  // the data itself
+  }
+};
+
+class Renderer {
+ public:
+  explicit Renderer(const TemplateData& data) : data_(data) {}
+
+  void render(const std::vector<Node>& nodes, const Value& dot, std::string& out) const {
+    for (const auto& node : nodes) {
+      switch (node.kind) {
+        case Node::Kind::Text:
+          out += node.text;
+          break;
+        case Node::Kind::Value:
+          write(resolve(node.text, dot), out);
+          break;
+        case Node::Kind::With: {
+          const Value v = resolve(node.text, dot);
+          if (!v.empty()) render(node.body, v, out);
+          break;
+        }
+        case Node::Kind::Range: {
+          const Value v = resolve(node.text, dot);
+          if (v.list == nullptr) break;
+          for (const auto& item : *v.list) render(node.body, Value{&item, nullptr}, out);
+          break;
+        }
+      }
+    }
+  }
+
+ private:
+  Value resolve(const std::string& field, const Value& dot) const {
+    if (field.empty()) return dot;
+    if (const auto it = data_.text.find(field); it != data_.text.end())
+      return Value{&it->second, nullptr};
+    if (const auto it = data_.lists.find(field); it != data_.lists.end())
+      return Value{nullptr, &it->second};
+    return Value{&empty_, nullptr};
+  }
+
+  static void write(const Value& v, std::string& out) {
+    if (v.text != nullptr) out += *v.text;
+    if (v.list == nullptr) return;
+    for (std::size_t i = 0; i < v.list->size(); ++i) {
+      if (i > 0) out += ' ';
+      out += (*v.list)[i];
+    }
+  }
+
+  const TemplateData& data_;
+  const std::string empty_;
+};
+
+}  // namespace
+
+std::string RenderTemplate(const std::string& tmpl, const TemplateData& data) {
+  const std::vector<Node> nodes = Parser(tmpl).parse();
+  std::string out;
+  Renderer(data).render(nodes, Value{}, out);
+  return out;
+}
+
+}  // namespace kf::cli
