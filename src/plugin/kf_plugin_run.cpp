@@ -1,0 +1,7 @@
+#include "plugin/kf_plugin.h"
+
+namespace kf::plugin {
+
+void KfPlugin::Run(sdk::plugin::PluginContext&, const std::vector<std::string>&) {}
+
+}  // namespace kf::plugin

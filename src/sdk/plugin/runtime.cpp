@@ -1,0 +1,40 @@
+#include "sdk/plugin/runtime.h"
+
+#include <iostream>
+
+#include "sdk/common/failure.h"
+
+namespace kf::sdk::plugin {
+
+namespace {
+
+void RunCommand(Plugin&, const PluginMetadata&, const std::vector<std::string>&) {
+  throw RunFailure("command runs are not available in this build yet");
+}
+
+}  // namespace
+
+int Start(Plugin& plugin, int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return Run(plugin, args, std::cout);
+}
+
+int Run(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out) {
+  try {
+    if (args.size() == 1 && args[0] == "SendMetadata") {
+      out << EncodeMetadata(plugin.GetMetadata());
+      out.flush();
+      return 0;
+    }
+    RunCommand(plugin, plugin.GetMetadata(), args);
+    return 0;
+  } catch (const RunFailure& failure) {
+    auto outcome = ResolveFailure(failure.text());
+    if (outcome.print) out << failure.text() << "\n";
+    out.flush();
+    return outcome.status;
+  }
+}
+
+}  // namespace kf::sdk::plugin
