@@ -109,7 +109,7 @@ TEST(LibraryT, IsEnglishUntilReplaced) {
   SetT(nullptr);
   EXPECT_EQ(T("OK"), "OK");
   SetT(Tfunc({"fr_FR"}));
-  EXPECT_EQ(T("Elapsed:"), "Durée :");
+  EXPECT_EQ(T("Elapsed:"), "Temps écoulé :");
   SetT(nullptr);
 }
 
