@@ -1,5 +1,9 @@
 #include "plugin/i18n/i18n.h"
 
+#include <algorithm>
+
+#include "plugin/i18n/resources.h"
+
 namespace kf::plugin::i18n {
 namespace {
 
@@ -8,7 +12,74 @@ kf::i18n::TranslateFunc& Current() {
   return fn;
 }
 
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// supportedLocale, then defaultLocaleForLang of the language part.
+std::optional<std::string> MapToSupported(std::string_view locale, std::string_view language) {
+  if (auto s = supportedLocale(locale)) return s;
+  return defaultLocaleForLang(language);
+}
+
 }  // namespace
+
+std::optional<std::string> supportedLocale(std::string_view text) {
+  std::string t(text);
+  if (auto dash = t.find('-'); dash != std::string::npos) t[dash] = '_';
+  t = Lower(t);
+  for (auto entry : SUPPORTED_LOCALES)
+    if (Lower(entry) == t) return std::string(entry);
+  if (t == "zh_cn" || t == "zh_sg") return "zh_Hans";
+  if (t == "zh_hk" || t == "zh_tw") return "zh_Hant";
+  return std::nullopt;
+}
+
+std::optional<std::string> defaultLocaleForLang(std::string_view language) {
+  std::string lang = Lower(language);
+  if (lang.size() != 2) return std::nullopt;
+  for (auto entry : SUPPORTED_LOCALES)
+    if (Lower(entry.substr(0, 2)) == lang) return std::string(entry);
+  return std::nullopt;
+}
+
+std::string CataloguePath(std::string_view locale) {
+  return "plugin/i18n/resources/" + std::string(locale) + ".all.json";
+}
+
+std::string ChooseLocale(std::string_view hostLocale, const Detector& detector,
+                         const std::function<bool(std::string_view locale)>& hasCatalogue) {
+  std::string locale;
+  if (!hostLocale.empty()) {
+    locale = std::string(hostLocale);
+    if (hasCatalogue(locale)) return locale;
+    // A host locale the plugin has no catalogue for (ja_JP): treat it like a detected one.
+    std::string lang = locale.substr(0, locale.find_first_of("_-"));
+    locale = MapToSupported(locale, lang).value_or("en_US");
+  } else {
+    locale = MapToSupported(detector.DetectLocale(), detector.DetectLanguage()).value_or("en_US");
+  }
+  return hasCatalogue(locale) ? locale : "en_US";
+}
+
+kf::i18n::TranslateFunc Init(std::string_view hostLocale, const Detector& detector) {
+  const auto names = AssetNames();
+  auto has = [&names](std::string_view locale) {
+    return std::find(names.begin(), names.end(), CataloguePath(locale)) != names.end();
+  };
+  auto bytes = Asset(CataloguePath(ChooseLocale(hostLocale, detector, has)));
+  if (bytes) {
+    if (auto messages = kf::i18n::ParseCatalogue(*bytes)) return kf::i18n::Translator(std::move(messages).value());
+  }
+  // Only a damaged build gets here; the ids are the English source texts.
+  return kf::i18n::Translator({});
+}
+
+Result<std::string> Asset(std::string_view name) { return kf::resources::AssetIn(EmbeddedPluginFiles(), name); }
+std::vector<std::string> AssetNames() { return kf::resources::AssetNamesIn(EmbeddedPluginFiles()); }
 
 std::string T(std::string_view id, const Values& values) {
   if (Current()) return Current()(id, values);

@@ -1,5 +1,13 @@
 #include "sdk/i18n/i18n.h"
 
+#include <algorithm>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "sdk/common/failure.h"
+#include "sdk/common/format.h"
+
 namespace kf::i18n {
 namespace {
 
@@ -7,6 +15,24 @@ TranslateFunc& Current() {
   static TranslateFunc fn;
   return fn;
 }
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// "fr_CA" -> "fr-ca"; the Chinese regions map to their script tags.
+std::string LanguageTag(std::string_view locale) {
+  std::string tag = Lower(locale);
+  std::replace(tag.begin(), tag.end(), '_', '-');
+  if (tag == "zh-cn" || tag == "zh-sg") return "zh-hans";
+  if (tag == "zh-hk" || tag == "zh-tw") return "zh-hant";
+  return tag;
+}
+
+constexpr std::string_view kSuffix = ".all.json";
 
 }  // namespace
 
@@ -27,6 +53,80 @@ std::string FillPlaceholders(std::string_view text, const Values& values) {
   }
   out.append(text.substr(i));
   return out;
+}
+
+Result<Catalogue> ParseCatalogue(std::string_view json) {
+  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded()) return Error{"invalid JSON"};
+  if (!doc.is_array()) return Error{"a catalogue must be a JSON array"};
+  Catalogue messages;
+  for (const auto& entry : doc) {
+    if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string() ||
+        !entry.contains("translation") || !entry["translation"].is_string())
+      return Error{"each message needs the text keys \"id\" and \"translation\""};
+    messages[entry["id"].get<std::string>()] = entry["translation"].get<std::string>();
+  }
+  return messages;
+}
+
+TranslateFunc Translator(Catalogue messages) {
+  auto shared = std::make_shared<const Catalogue>(std::move(messages));
+  return [shared](std::string_view id, const Values& values) {
+    auto it = shared->find(id);
+    return FillPlaceholders(it != shared->end() ? std::string_view(it->second) : id, values);
+  };
+}
+
+std::optional<std::string> MatchLibraryCatalogue(std::string_view locale,
+                                                 const std::vector<std::string>& assetNames) {
+  // Normalised catalogue locale ("zh-hans") -> asset name, in sorted order so that a
+  // prefix matching several (zh) picks the first.
+  std::map<std::string, std::string> available;
+  for (const auto& name : assetNames) {
+    std::string_view base = name;
+    if (auto slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
+    if (!base.ends_with(kSuffix)) continue;
+    base.remove_suffix(kSuffix.size());
+    std::string key = Lower(base);
+    std::replace(key.begin(), key.end(), '_', '-');
+    available.emplace(key, name);
+  }
+  const std::string tag = LanguageTag(locale);
+  if (tag.empty()) return std::nullopt;
+  std::vector<std::string> prefixes;
+  for (std::size_t pos = tag.find('-'); pos != std::string::npos; pos = tag.find('-', pos + 1))
+    prefixes.push_back(tag.substr(0, pos));
+  prefixes.push_back(tag);
+  std::sort(prefixes.begin(), prefixes.end());
+  for (auto p = prefixes.rbegin(); p != prefixes.rend(); ++p) {
+    for (const auto& [key, asset] : available)
+      if (key.starts_with(*p)) return asset;
+  }
+  return std::nullopt;
+}
+
+Result<TranslateFunc> LoadTfunc(const std::vector<std::string>& locales,
+                                std::span<const resources::EmbeddedFile> files) {
+  const auto names = resources::AssetNamesIn(files);
+  for (const auto& locale : locales) {
+    if (locale.empty()) continue;
+    if (locale == "en_US") break;
+    auto asset = MatchLibraryCatalogue(locale, names);
+    if (!asset) continue;
+    auto bytes = resources::AssetIn(files, *asset);
+    if (!bytes) return Error{Format("Could not load asset '%s': %s", *asset, bytes.error())};
+    auto messages = ParseCatalogue(*bytes);
+    if (!messages) return Error{Format("Could not load translations '%s': %s", *asset, messages.error())};
+    return Translator(std::move(messages).value());
+  }
+  // English: every library translation equals its id.
+  return Translator({});
+}
+
+TranslateFunc Tfunc(const std::vector<std::string>& locales) {
+  auto fn = LoadTfunc(locales, resources::EmbeddedLibraryFiles());
+  if (!fn) throw RunFailure(fn.error());
+  return std::move(fn).value();
 }
 
 std::string T(std::string_view id, const Values& values) {

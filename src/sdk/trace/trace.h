@@ -35,8 +35,17 @@ class NullLogger : public Printer {
 
 // "" or "false" (any case): a null printer; "true" (any case): standard error;
 // anything else: NewFileLogger(source) with the text unchanged as the path.
-std::unique_ptr<Printer> NewLogger(const std::string& source);
-std::unique_ptr<Printer> NewFileLogger(const std::string& path);
+// `stderrFd` is the descriptor that stands for standard error (tests pass another).
+std::unique_ptr<Printer> NewLogger(const std::string& source, int stderrFd = 2);
+// Appends to `path` (created when missing, never truncated). When it cannot be opened,
+// the error goes to standard error and the returned printer traces there.
+std::unique_ptr<Printer> NewFileLogger(const std::string& path, int stderrFd = 2);
+
+// The text that Print writes: default text forms, a blank between two neighbours only
+// when neither is text, and a final newline unless already there.
+std::string PrintText(const std::vector<FmtArg>& values);
+std::string PrintfText(std::string_view format, const std::vector<FmtArg>& args);
+std::string PrintlnText(const std::vector<FmtArg>& values);
 
 // The process-wide printer.
 Printer& Logger();

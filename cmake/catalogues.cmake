@@ -1,0 +1,37 @@
+# Message catalogues are kept as JSON in the source tree and embedded, gzip-compressed,
+# into the executable. A build-time tool turns each catalogue folder into one generated
+# source: the library's into kf_sdk, the plugin's into kf_plugin.
+
+add_executable(kf_embed_assets ${CMAKE_SOURCE_DIR}/tools/embed_assets.cpp)
+target_link_libraries(kf_embed_assets PRIVATE ZLIB::ZLIB)
+
+set(KF_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+file(MAKE_DIRECTORY ${KF_GENERATED_DIR})
+
+# kf_embed_catalogues(<out var> <output .cpp> <header> <qualified function> <asset prefix> <folder>)
+function(kf_embed_catalogues out_var output header function prefix folder)
+  file(GLOB catalogues CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.all.json)
+  list(SORT catalogues)
+  set(args "")
+  foreach(c ${catalogues})
+    get_filename_component(name ${c} NAME)
+    list(APPEND args "${prefix}/${name}=${c}")
+  endforeach()
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND kf_embed_assets ${output} ${header} ${function} ${args}
+    DEPENDS kf_embed_assets ${catalogues}
+    COMMENT "Embedding catalogues of ${folder}"
+    VERBATIM)
+  set(${out_var} ${output} PARENT_SCOPE)
+endfunction()
+
+kf_embed_catalogues(KF_SDK_GENERATED_SRCS
+  ${KF_GENERATED_DIR}/library_catalogues.cpp
+  sdk/resources/assets.h kf::resources::EmbeddedLibraryFiles
+  i18n/resources src/sdk/i18n/resources)
+
+kf_embed_catalogues(KF_PLUGIN_GENERATED_SRCS
+  ${KF_GENERATED_DIR}/plugin_catalogues.cpp
+  plugin/i18n/resources.h kf::plugin::i18n::EmbeddedPluginFiles
+  plugin/i18n/resources src/plugin/i18n/resources)

@@ -1,0 +1,17 @@
+#pragma once
+// The plugin's embedded catalogues: "plugin/i18n/resources/<locale>.all.json".
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/common/result.h"
+#include "sdk/resources/assets.h"
+
+namespace kf::plugin::i18n {
+
+std::span<const kf::resources::EmbeddedFile> EmbeddedPluginFiles();  // generated at build time
+Result<std::string> Asset(std::string_view name);
+std::vector<std::string> AssetNames();
+
+}  // namespace kf::plugin::i18n

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sdk/trace/trace.h"
+
+namespace fs = std::filesystem;
+using kf::FmtArg;
+using kf::trace::NewFileLogger;
+using kf::trace::NewLogger;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// A temporary directory, and a file in it standing in for standard error.
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kf-trace-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    errPath_ = dir_ / "stderr.txt";
+    errFd_ = ::open(errPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errFd_, 0);
+  }
+  void TearDown() override {
+    ::close(errFd_);
+    fs::remove_all(dir_);
+  }
+  std::string Stderr() const { return ReadFile(errPath_); }
+
+  fs::path dir_, errPath_;
+  int errFd_ = -1;
+};
+
+TEST_F(TraceTest, SourceTextChoosesTheDestination) {
+  struct Case {
+    std::string source;
+    bool toStderr;  // otherwise a null printer (nothing written anywhere)
+  };
+  for (const Case& c : {Case{"true", true}, Case{"TRUE", true}, Case{"True", true}, Case{"false", false},
+                        Case{"FALSE", false}, Case{"", false}}) {
+    ::ftruncate(errFd_, 0);
+    ::lseek(errFd_, 0, SEEK_SET);
+    auto logger = NewLogger(c.source, errFd_);
+    logger->Println({FmtArg("line")});
+    EXPECT_EQ(Stderr(), c.toStderr ? "line\n" : "") << "source '" << c.source << "'";
+    EXPECT_EQ(logger->CanClose(), c.toStderr) << "source '" << c.source << "'";
+  }
+}
+
+TEST_F(TraceTest, UntrimmedTrueIsAFilePath) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  auto logger = NewLogger("  true", errFd_);
+  fs::current_path(before);
+  logger->Println({FmtArg("x")});
+  ASSERT_TRUE(logger->Close());
+  EXPECT_EQ(ReadFile(dir_ / "  true"), "x\n");
+  EXPECT_EQ(Stderr(), "");
+}
+
+TEST_F(TraceTest, MixedCasePathIsKeptAsGiven) {
+  const fs::path path = dir_ / "Trace.LOG";
+  auto logger = NewLogger(path.string(), errFd_);
+  logger->Print({FmtArg("a")});
+  ASSERT_TRUE(logger->Close());
+  EXPECT_EQ(ReadFile(path), "a\n");
+}
+
+TEST_F(TraceTest, TwoRunsAppendToTheSameFile) {
+  const fs::path path = dir_ / "trace.log";
+  {
+    auto first = NewFileLogger(path.string(), errFd_);
+    first->Printf("run %d", {FmtArg(1)});
+    ASSERT_TRUE(first->Close());
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  {
+    auto second = NewFileLogger(path.string(), errFd_);
+    second->Printf("run %d", {FmtArg(2)});
+    ASSERT_TRUE(second->Close());
+  }
+  EXPECT_EQ(ReadFile(path), "run 1\nrun 2\n");
+}
+
+TEST_F(TraceTest, UncreatableFileReportsOnStderrAndTracesThere) {
+  const fs::path path = dir_ / "missing" / "trace.log";
+  auto logger = NewLogger(path.string(), errFd_);
+  logger->Println({FmtArg("after")});
+  const std::string err = Stderr();
+  const std::string head = "An error occurred when creating log file '" + path.string() + "':\n";
+  ASSERT_EQ(err.rfind(head, 0), 0u) << err;
+  EXPECT_NE(err.find("No such file or directory\n\nafter\n"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(path));
+  // Closing a standard-error printer leaves the descriptor usable.
+  EXPECT_TRUE(logger->Close());
+  EXPECT_EQ(::write(errFd_, "z", 1), 1);
+}
+
+TEST_F(TraceTest, PrintedTextIsNotReusedAsFormat) {
+  const fs::path path = dir_ / "%s%d" / "x";  // the path lands in the error text
+  auto logger = NewLogger(path.string(), errFd_);
+  EXPECT_NE(Stderr().find("'" + path.string() + "'"), std::string::npos) << Stderr();
+}
+
+TEST(TraceText, PrintJoinsWithBlanksOnlyBetweenNonTexts) {
+  struct Case {
+    std::vector<FmtArg> values;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {{FmtArg(1), FmtArg(2)}, "1 2\n"},
+      {{FmtArg("a"), FmtArg("b")}, "ab\n"},
+      {{FmtArg("a"), FmtArg(1), FmtArg("b")}, "a1b\n"},
+      {{FmtArg(1), FmtArg(true), FmtArg("x"), FmtArg(2.5)}, "1 truex2.5\n"},
+      {{FmtArg("ends\n")}, "ends\n"},
+      {{}, "\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kf::trace::PrintText(c.values), c.want);
+}
+
+TEST(TraceText, PrintlnSeparatesEveryValue) {
+  EXPECT_EQ(kf::trace::PrintlnText({FmtArg("Failing with error: "), FmtArg("boom")}), "Failing with error:  boom\n");
+  EXPECT_EQ(kf::trace::PrintlnText({FmtArg("a\n")}), "a\n\n");
+  EXPECT_EQ(kf::trace::PrintlnText({FmtArg(1), FmtArg(2)}), "1 2\n");
+}
+
+TEST(TraceText, PrintfAddsANewlineOnlyWhenMissing) {
+  EXPECT_EQ(kf::trace::PrintfText("x=%d", {FmtArg(3)}), "x=3\n");
+  EXPECT_EQ(kf::trace::PrintfText("x\n", {}), "x\n");
+}
+
+TEST(NullLogger, AcceptsEverythingAndIsNotClosable) {
+  auto logger = NewLogger("");
+  logger->Printf("%s %d", {});
+  logger->Print({});
+  logger->Println({FmtArg(1)});
+  EXPECT_FALSE(logger->CanClose());
+}
+
+}  // namespace
