@@ -1,0 +1,37 @@
+#pragma once
+// The one table of built-in service addresses and client identities. Each entry
+// can be replaced at run time by the environment variable KUBEFORGE_<name>
+// (set and not empty), which is how the sandbox and the tests point the plugin
+// at loopback services.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kf::configuration {
+
+enum class Setting {
+  CirranePluginRepoURL,      // the host's public plugin repository
+  CFCommunityPluginRepoURL,  // the Cloud Foundry community plugin repository
+  CLIInfoEndpoint,           // where the host looks up CLI release information
+  UAAOAuthClient,            // public client identity of the Cloud Foundry command line
+  UAAOAuthClientSecret,
+  // Add new entries above this line and a row to the table in defaults.cpp.
+  Count_
+};
+
+struct SettingEntry {
+  Setting setting;
+  std::string_view name;      // the environment variable is "KUBEFORGE_" + name
+  std::string_view fallback;  // the built-in value
+};
+
+// The whole table, in enum order.
+std::span<const SettingEntry> SettingsTable();
+
+// The environment variable that overrides `s`.
+std::string SettingEnvName(Setting s);
+
+// The environment override when set and not empty, otherwise the built-in value.
+std::string SettingValue(Setting s);
+
+}  // namespace kf::configuration

@@ -1,0 +1,7 @@
+#include "sdk/configuration/home.h"
+
+namespace kf::configuration {
+
+std::string UserHomeDir() { return WindowsHomeDir(ProcessEnv); }
+
+}  // namespace kf::configuration

@@ -1,0 +1,42 @@
+#include "sdk/configuration/records.h"
+
+#include "sdk/configuration/defaults.h"
+
+namespace kf::configuration {
+
+CIRConfigData NewCIRConfigData() {
+  CIRConfigData d;
+  d.PluginRepos = std::vector<PluginRepo>{{"Cirrane", SettingValue(Setting::CirranePluginRepoURL)}};
+  return d;
+}
+
+CFConfigData NewCFConfigData() {
+  CFConfigData d;
+  d.UAAOAuthClient = SettingValue(Setting::UAAOAuthClient);
+  d.UAAOAuthClientSecret = SettingValue(Setting::UAAOAuthClientSecret);
+  d.PluginRepos = std::vector<PluginRepo>{{"CF-Community", SettingValue(Setting::CFCommunityPluginRepoURL)}};
+  return d;
+}
+
+Result<std::string> CIRConfigData::Marshal() { return model::MarshalIndent(*this, "", "  "); }
+
+Status CIRConfigData::Unmarshal(std::string_view bytes) {
+  std::string err = model::DecodeJSON(bytes, *this);
+  if (!err.empty()) return Error{err};
+  return Status::Ok();
+}
+
+Result<std::string> CFConfigData::Marshal() {
+  ConfigVersion = CurrentVersion;
+  return model::MarshalIndent(*this, "", "  ");
+}
+
+Status CFConfigData::Unmarshal(std::string_view bytes) {
+  std::string err = model::DecodeJSON(bytes, *this);
+  if (!err.empty()) return Error{err};
+  // An older or unknown format is not trusted: start over from the defaults.
+  if (ConfigVersion != CurrentVersion) *this = NewCFConfigData();
+  return Status::Ok();
+}
+
+}  // namespace kf::configuration

@@ -1,0 +1,309 @@
+#include "sdk/plugin/plugin_config.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "model/json_codec.h"
+#include "model/record.h"
+#include "sdk/common/failure.h"
+#include "sdk/common/format.h"
+#include "sdk/configuration/paths.h"
+#include "sdk/i18n/i18n.h"
+
+namespace kf::sdk {
+namespace {
+
+std::string KindName(const PluginValue& v) {
+  switch (v.type()) {
+    case PluginValue::value_t::string: return "string";
+    case PluginValue::value_t::boolean: return "bool";
+    case PluginValue::value_t::number_float: return "float64";
+    case PluginValue::value_t::number_integer: return "int";
+    case PluginValue::value_t::number_unsigned: return "uint";
+    case PluginValue::value_t::array: return "list";
+    case PluginValue::value_t::object: return "map";
+    default: return "null";
+  }
+}
+
+// The file's numbers are all read as 64-bit floats, whatever their spelling.
+void NumbersToFloat(nlohmann::json& v) {
+  if (v.is_number_integer()) {
+    v = v.is_number_unsigned() ? static_cast<double>(v.get<std::uint64_t>()) : static_cast<double>(v.get<std::int64_t>());
+  } else if (v.is_array() || v.is_object()) {
+    for (auto& e : v) NumbersToFloat(e);
+  }
+}
+
+model::Json ToOrdered(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::array: {
+      model::Json a = model::Json::array();
+      for (const auto& e : v) a.push_back(ToOrdered(e));
+      return a;
+    }
+    case nlohmann::json::value_t::object: {
+      model::Json o = model::Json::object();  // the source map is already in key order
+      for (auto it = v.begin(); it != v.end(); ++it) o[it.key()] = ToOrdered(it.value());
+      return o;
+    }
+    case nlohmann::json::value_t::string: return v.get<std::string>();
+    case nlohmann::json::value_t::boolean: return v.get<bool>();
+    case nlohmann::json::value_t::number_integer: return v.get<std::int64_t>();
+    case nlohmann::json::value_t::number_unsigned: return v.get<std::uint64_t>();
+    case nlohmann::json::value_t::number_float: return v.get<double>();
+    default: return nullptr;
+  }
+}
+
+template <class T, class Convert>
+Typed<std::vector<T>> ConvertList(const std::string& key, const std::optional<PluginValue>& v, const char* type,
+                                  Convert convert) {
+  Typed<std::vector<T>> out;
+  if (!v) return out;
+  if (v->is_array()) {
+    std::vector<T> list;
+    bool ok = true;
+    for (const auto& e : *v) {
+      auto c = convert(e);
+      if (!c) { ok = false; break; }
+      list.push_back(*c);
+    }
+    if (ok) { out.value = std::move(list); return out; }
+  }
+  out.error = PluginConfigTypeError{key, type, *v};
+  return out;
+}
+
+template <class T, class Convert>
+Typed<T> ConvertOne(const std::string& key, const std::optional<PluginValue>& v, T defaultValue, const char* type,
+                    Convert convert) {
+  Typed<T> out{defaultValue, std::nullopt};
+  if (!v) return out;
+  if (auto c = convert(*v)) out.value = *c;
+  else out.error = PluginConfigTypeError{key, type, *v};
+  return out;
+}
+
+}  // namespace
+
+std::string PluginConfigTypeError::Error() const {
+  return Format("plugin config: invalid type of value for key '%s', expected type %s, but got ", Key, ExpectedType) +
+         KindName(Value);
+}
+
+std::string FormatPlainFloat(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
+  if (v == 0) return std::signbit(v) ? "-0" : "0";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string sci(buf, r.ptr);
+  std::string sign;
+  if (sci[0] == '-') { sign = "-"; sci.erase(0, 1); }
+  auto e = sci.find('e');
+  int exp = std::stoi(sci.substr(e + 1));
+  std::string digits;
+  for (char c : sci.substr(0, e)) if (c != '.') digits += c;
+  int point = exp + 1;  // digits before the decimal point
+  std::string out;
+  if (point <= 0) out = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  else if (point >= static_cast<int>(digits.size())) out = digits + std::string(point - digits.size(), '0');
+  else out = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  return sign + out;
+}
+
+std::optional<std::int64_t> ParseIntText(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.size() >= 2 && text[0] == '0') {
+    base = 8;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (negative) {
+    if (magnitude > kMax + 1) return std::nullopt;
+    if (magnitude == kMax + 1) return std::numeric_limits<std::int64_t>::min();
+    return -static_cast<std::int64_t>(magnitude);
+  }
+  if (magnitude > kMax) return std::nullopt;
+  return static_cast<std::int64_t>(magnitude);
+}
+
+std::optional<std::string> ToStringValue(const PluginValue& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_boolean()) return std::string(v.get<bool>() ? "true" : "false");
+  if (v.is_number_float()) return FormatPlainFloat(v.get<double>());
+  return std::nullopt;
+}
+
+std::optional<bool> ToBoolValue(const PluginValue& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (!v.is_string()) return std::nullopt;
+  const auto& s = v.get_ref<const std::string&>();
+  if (s == "1" || s == "t" || s == "T" || s == "TRUE" || s == "true" || s == "True") return true;
+  if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") return false;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> ToIntValue(const PluginValue& v) {
+  if (v.is_number_float()) {
+    double d = std::trunc(v.get<double>());
+    // Outside the integer range (or NaN) there is no truncated value to give.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+  }
+  if (v.is_string()) return ParseIntText(v.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+std::optional<double> ToFloatValue(const PluginValue& v) {
+  if (v.is_number_float()) return v.get<double>();
+  if (!v.is_string()) return std::nullopt;
+  std::string_view s = v.get_ref<const std::string&>();
+  if (!s.empty() && s[0] == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return std::nullopt;
+  }
+  double d = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return d;
+}
+
+Result<std::string> pd::Marshal() { return model::EncodeJSONIndent(ToOrdered(values_), "", "  "); }
+
+Status pd::Unmarshal(std::string_view bytes) {
+  nlohmann::json parsed;
+  std::string err;
+  if (!model::ParseJSON(bytes, parsed, &err)) return Error{err};
+  if (parsed.is_null()) return Status::Ok();
+  if (!parsed.is_object()) {
+    return Error{"json: cannot unmarshal " + model::JsonTypeName(parsed) + " into the settings map"};
+  }
+  NumbersToFloat(parsed);
+  for (auto it = parsed.begin(); it != parsed.end(); ++it) values_[it.key()] = it.value();
+  return Status::Ok();
+}
+
+pluginConfig::pluginConfig(configuration::DiskPersistor persistor) : persistor_(std::move(persistor)) {}
+
+void pluginConfig::ensureLoaded() {
+  std::optional<std::string> failure;
+  std::call_once(loaded_, [&] {
+    Status st = persistor_.Load(data_);
+    if (!st) failure = st.error();
+  });
+  if (failure) throw RunFailure(*failure);
+}
+
+Status pluginConfig::save() {
+  Status st = persistor_.Save(data_);
+  if (!st) return Error{i18n::T("Unable to save plugin config: ") + st.error()};
+  return Status::Ok();
+}
+
+std::optional<PluginValue> pluginConfig::Get(const std::string& key) {
+  std::shared_lock guard(lock_);
+  ensureLoaded();
+  auto& values = data_.values();
+  auto it = values.find(key);
+  if (it == values.end() || it->is_null()) return std::nullopt;
+  return *it;
+}
+
+bool pluginConfig::Exists(const std::string& key) { return Get(key).has_value(); }
+
+PluginValue pluginConfig::GetWithDefault(const std::string& key, const PluginValue& defaultValue) {
+  auto v = Get(key);
+  return v ? *v : defaultValue;
+}
+
+Status pluginConfig::Set(const std::string& key, const PluginValue& value) {
+  std::unique_lock guard(lock_);
+  ensureLoaded();
+  data_.values()[key] = value;
+  return save();
+}
+
+Status pluginConfig::Erase(const std::string& key) {
+  std::unique_lock guard(lock_);
+  ensureLoaded();
+  data_.values().erase(key);
+  return save();
+}
+
+Typed<bool> pluginConfig::GetBool(const std::string& key) { return GetBoolWithDefault(key, false); }
+Typed<bool> pluginConfig::GetBoolWithDefault(const std::string& key, bool defaultValue) {
+  return ConvertOne(key, Get(key), defaultValue, "bool", ToBoolValue);
+}
+Typed<double> pluginConfig::GetFloat(const std::string& key) { return GetFloatWithDefault(key, 0); }
+Typed<double> pluginConfig::GetFloatWithDefault(const std::string& key, double defaultValue) {
+  return ConvertOne(key, Get(key), defaultValue, "float", ToFloatValue);
+}
+Typed<std::int64_t> pluginConfig::GetInt(const std::string& key) { return GetIntWithDefault(key, 0); }
+Typed<std::int64_t> pluginConfig::GetIntWithDefault(const std::string& key, std::int64_t defaultValue) {
+  return ConvertOne(key, Get(key), defaultValue, "int", ToIntValue);
+}
+Typed<std::string> pluginConfig::GetString(const std::string& key) { return GetStringWithDefault(key, ""); }
+Typed<std::string> pluginConfig::GetStringWithDefault(const std::string& key, const std::string& defaultValue) {
+  return ConvertOne(key, Get(key), defaultValue, "string", ToStringValue);
+}
+Typed<std::vector<double>> pluginConfig::GetFloatSlice(const std::string& key) {
+  return ConvertList<double>(key, Get(key), kFloatSliceType, ToFloatValue);
+}
+Typed<std::vector<std::int64_t>> pluginConfig::GetIntSlice(const std::string& key) {
+  return ConvertList<std::int64_t>(key, Get(key), kIntSliceType, ToIntValue);
+}
+Typed<std::vector<std::string>> pluginConfig::GetStringSlice(const std::string& key) {
+  return ConvertList<std::string>(key, Get(key), kStringSliceType, ToStringValue);
+}
+
+Typed<std::map<std::string, PluginValue>> pluginConfig::GetStringMap(const std::string& key) {
+  Typed<std::map<std::string, PluginValue>> out;
+  auto v = Get(key);
+  if (!v) return out;
+  if (!v->is_object()) {
+    out.error = PluginConfigTypeError{key, kStringMapType, *v};
+    return out;
+  }
+  for (auto it = v->begin(); it != v->end(); ++it) out.value[it.key()] = it.value();
+  return out;
+}
+
+Typed<std::map<std::string, std::string>> pluginConfig::GetStringMapString(const std::string& key) {
+  Typed<std::map<std::string, std::string>> out;
+  auto v = Get(key);
+  if (!v) return out;
+  if (v->is_object()) {
+    std::map<std::string, std::string> m;
+    bool ok = true;
+    for (auto it = v->begin(); it != v->end() && ok; ++it) {
+      auto s = ToStringValue(it.value());
+      if (s) m[it.key()] = *s;
+      else ok = false;
+    }
+    if (ok) { out.value = std::move(m); return out; }
+  }
+  out.error = PluginConfigTypeError{key, kStringMapStringType, *v};
+  return out;
+}
+
+std::unique_ptr<PluginConfig> NewPluginConfig(const std::string& pluginPath) {
+  return std::make_unique<pluginConfig>(
+      configuration::DiskPersistor(configuration::JoinPath(pluginPath, "config.json")));
+}
+
+}  // namespace kf::sdk

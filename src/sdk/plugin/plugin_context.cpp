@@ -1,0 +1,96 @@
+#include "sdk/plugin/plugin_context.h"
+
+#include <cstdlib>
+#include <regex>
+
+#include "sdk/common/failure.h"
+#include "sdk/configuration/paths.h"
+
+namespace kf::sdk {
+namespace {
+
+// The variable's value when it is set and not empty.
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::string(v) : fallback;
+}
+
+}  // namespace
+
+void RaiseConfigurationError(const std::string& message) { throw RunFailure("configuration error: " + message); }
+
+std::string IAMTokenEndpointOf(const std::string& apiEndpoint) {
+  if (apiEndpoint.empty()) return "";
+  static const std::regex kFirstLabel(R"((^https?://)?[^\.]+(\..+)+)");
+  std::string replaced = std::regex_replace(apiEndpoint, kFirstLabel, "$1iam$2");
+  std::string rest = replaced;
+  if (auto at = rest.find("://"); at != std::string::npos) rest = rest.substr(at + 3);
+  if (rest.empty()) return "";
+  return "https://" + rest;
+}
+
+pluginContext::pluginContext(std::unique_ptr<configuration::ReadWriter> coreConfig,
+                             std::unique_ptr<sdk::PluginConfig> pluginConfig, std::string pluginPath)
+    : coreConfig_(std::move(coreConfig)), pluginConfig_(std::move(pluginConfig)), pluginPath_(std::move(pluginPath)) {}
+
+std::string pluginContext::APIEndpoint() const { return coreConfig_->APIEndpoint(); }
+std::string pluginContext::APIVersion() const { return coreConfig_->APIVersion(); }
+configuration::Account pluginContext::Account() const { return coreConfig_->Account(); }
+std::string pluginContext::AccountID() const { return coreConfig_->Account().GUID; }
+std::string pluginContext::CLIName() const { return EnvOr("CIRRANE_CLI", "cir"); }
+std::string pluginContext::CloudName() const { return coreConfig_->CloudName(); }
+std::string pluginContext::CloudType() const { return coreConfig_->CloudType(); }
+std::string pluginContext::ColorEnabled() const {
+  const char* v = std::getenv("CIRRANE_COLOR");
+  if (v != nullptr && *v != '\0') return v;
+  return coreConfig_->ColorEnabled();
+}
+std::string pluginContext::CommandNamespace() const { return EnvOr("CIRRANE_PLUGIN_NAMESPACE", ""); }
+std::string pluginContext::ConsoleEndpoint() const { return coreConfig_->ConsoleEndpoint(); }
+configuration::OrganizationFields pluginContext::CurrentOrg() const { return coreConfig_->OrganizationFields(); }
+configuration::SpaceFields pluginContext::CurrentSpace() const { return coreConfig_->SpaceFields(); }
+std::string pluginContext::DopplerEndpoint() const { return coreConfig_->DopplerEndpoint(); }
+std::int64_t pluginContext::HTTPTimeout() const { return coreConfig_->HTTPTimeout(); }
+bool pluginContext::HasAPIEndpoint() const { return coreConfig_->HasAPIEndpoint(); }
+bool pluginContext::HasOrganization() const { return coreConfig_->HasOrganization(); }
+bool pluginContext::HasSpace() const { return coreConfig_->HasSpace(); }
+std::string pluginContext::IAMRefreshToken() const { return coreConfig_->IAMRefreshToken(); }
+std::string pluginContext::IAMToken() const { return coreConfig_->IAMToken(); }
+std::string pluginContext::IAMTokenEndpoint() const { return IAMTokenEndpointOf(APIEndpoint()); }
+std::string pluginContext::IMSAccountID() const { return coreConfig_->IMSAccountID(); }
+bool pluginContext::IsLoggedIn() const { return coreConfig_->IsLoggedIn(); }
+bool pluginContext::IsSSLDisabled() const { return coreConfig_->IsSSLDisabled(); }
+std::string pluginContext::Locale() const { return coreConfig_->Locale(); }
+sdk::PluginConfig& pluginContext::PluginConfig() const { return *pluginConfig_; }
+std::string pluginContext::PluginDirectory() const { return pluginPath_; }
+
+// The token service is not wired in yet; nothing is stored.
+Result<std::string> pluginContext::RefreshIAMToken() { return Error{"token refresh is not available yet"}; }
+Result<std::string> pluginContext::RefreshUAAToken() { return Error{"token refresh is not available yet"}; }
+
+configuration::Region pluginContext::Region() const { return coreConfig_->Region(); }
+configuration::ResourceGroup pluginContext::ResourceGroup() const { return coreConfig_->ResourceGroup(); }
+std::string pluginContext::Trace() const {
+  const char* v = std::getenv("CIRRANE_TRACE");
+  if (v != nullptr && *v != '\0') return v;
+  return coreConfig_->Trace();
+}
+std::string pluginContext::UAAEndpoint() const { return coreConfig_->UAAEndpoint(); }
+std::string pluginContext::UAARefreshToken() const { return coreConfig_->UAARefreshToken(); }
+std::string pluginContext::UAAToken() const { return coreConfig_->UAAToken(); }
+std::string pluginContext::UserEmail() const { return coreConfig_->UserEmail(); }
+std::string pluginContext::UserGUID() const { return coreConfig_->UserGUID(); }
+std::string pluginContext::Username() const { return coreConfig_->Username(); }
+bool pluginContext::VersionCheckEnabled() const { return !coreConfig_->CheckCLIVersionDisabled(); }
+
+std::unique_ptr<PluginContext> GetPluginContext(const std::string& pluginName) {
+  auto core = configuration::NewCoreConfig(RaiseConfigurationError);
+  return createPluginContext(configuration::PluginDir(pluginName), std::move(core));
+}
+
+std::unique_ptr<pluginContext> createPluginContext(const std::string& pluginPath,
+                                                   std::unique_ptr<configuration::ReadWriter> coreConfig) {
+  return std::make_unique<pluginContext>(std::move(coreConfig), NewPluginConfig(pluginPath), pluginPath);
+}
+
+}  // namespace kf::sdk
