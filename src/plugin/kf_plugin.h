@@ -21,7 +21,7 @@ class KfPlugin : public sdk::plugin::Plugin {
   explicit KfPlugin(std::shared_ptr<sdk::terminal::UI> ui = nullptr) : ui_(std::move(ui)) {}
 
   sdk::plugin::PluginMetadata GetMetadata() override;
-  void Run(sdk::plugin::PluginContext& context, const std::vector<std::string>& args) override;
+  void Run(sdk::PluginContext& context, const std::vector<std::string>& args) override;
 
  private:
   std::shared_ptr<sdk::terminal::UI> ui_;

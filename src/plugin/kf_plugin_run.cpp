@@ -2,6 +2,6 @@
 
 namespace kf::plugin {
 
-void KfPlugin::Run(sdk::plugin::PluginContext&, const std::vector<std::string>&) {}
+void KfPlugin::Run(sdk::PluginContext&, const std::vector<std::string>&) {}
 
 }  // namespace kf::plugin

@@ -3,11 +3,14 @@
 #include "plugin/i18n/detection/detection.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/models/command_table.h"
+#include "sdk/configuration/locale_peek.h"
+#include "sdk/configuration/paths.h"
 
 namespace kf::plugin {
 
 void InitializeProcess() {
-  i18n::SetT(i18n::Init("", i18n::detection::SystemLocaleDetector()));
+  configuration::CirraneTmpDir();
+  i18n::SetT(i18n::Init(configuration::PeekHostLocale(), i18n::detection::SystemLocaleDetector()));
   models::InitCommandTable();
 }
 

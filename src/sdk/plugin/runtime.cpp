@@ -3,13 +3,18 @@
 #include <iostream>
 
 #include "sdk/common/failure.h"
+#include "sdk/i18n/i18n.h"
+#include "sdk/plugin/plugin_context.h"
 
 namespace kf::sdk::plugin {
 
 namespace {
 
-void RunCommand(Plugin&, const PluginMetadata&, const std::vector<std::string>&) {
-  throw RunFailure("command runs are not available in this build yet");
+void RunCommand(Plugin& plugin, const PluginMetadata& metadata, const std::vector<std::string>& args) {
+  auto context = GetPluginContext(metadata.Name);
+  // the first read of the host configuration
+  i18n::SetT(i18n::Tfunc({context->Locale()}));
+  plugin.Run(*context, args);
 }
 
 }  // namespace

@@ -7,9 +7,13 @@
 
 #include "sdk/plugin/metadata.h"
 
+namespace kf::sdk {
+class PluginContext;
+}
+
 namespace kf::sdk::plugin {
 
-class PluginContext;
+
 
 class Plugin {
  public:
