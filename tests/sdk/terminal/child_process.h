@@ -2,6 +2,7 @@
 // Runs test code in a forked child, so process-wide changes (standard streams,
 // signals, the environment, exiting) stay out of the test process.
 #include <fcntl.h>
+#include <signal.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -58,6 +59,14 @@ inline pid_t Spawn(const std::function<int()>& body) {
   if (pid == 0) _exit(body());
   return pid;
 }
+
+// Kills the child when a failed assertion leaves before it was waited for.
+struct ChildGuard {
+  pid_t pid;
+  ~ChildGuard() {
+    if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+  }
+};
 
 // -1 when the child did not exit normally, else its exit status.
 inline int WaitExitStatus(pid_t pid) {
