@@ -1,0 +1,32 @@
+#pragma once
+// A throw-away certificate authority and a server certificate for 127.0.0.1 and
+// localhost, made at start so that clients can verify the sandbox like a real host.
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <string>
+
+namespace kf::sandbox {
+
+struct X509Deleter {
+  void operator()(X509* x) const { X509_free(x); }
+};
+struct PKeyDeleter {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+using X509Ptr = std::unique_ptr<X509, X509Deleter>;
+using PKeyPtr = std::unique_ptr<EVP_PKEY, PKeyDeleter>;
+
+struct Certificates {
+  X509Ptr caCert;
+  PKeyPtr caKey;
+  X509Ptr serverCert;
+  PKeyPtr serverKey;
+};
+
+// Returns false with `error` set when OpenSSL fails.
+bool MakeCertificates(Certificates& out, std::string& error);
+std::string ToPEM(X509* cert);
+
+}  // namespace kf::sandbox

@@ -1,0 +1,65 @@
+// kf-sandbox: serves the local stand-in of the remote services until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "sandbox.h"
+
+namespace {
+
+void Usage() {
+  std::cerr << "usage: kf-sandbox [--http] [--address-file PATH]\n"
+               "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kf::sandbox::Options options;
+  std::string addressFile;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--http") {
+      options.tls = false;
+    } else if (arg == "--address-file" && i + 1 < argc) {
+      addressFile = argv[++i];
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+
+  // Block the signals before any server thread starts, so that only sigwait sees them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  kf::sandbox::Sandbox sandbox(options);
+  if (std::string err = sandbox.Start(); !err.empty()) {
+    std::cerr << "kf-sandbox: " << err << "\n";
+    return 1;
+  }
+  std::cout << "address: " << sandbox.BaseURL() << "\n";
+  if (!sandbox.CAFile().empty()) std::cout << "ca-file: " << sandbox.CAFile() << "\n";
+  std::cout.flush();
+  if (!addressFile.empty()) {
+    std::string tmp = addressFile + ".tmp";
+    {
+      std::ofstream out(tmp);
+      out << sandbox.BaseURL() << "\n" << sandbox.CAFile() << "\n";
+    }
+    // renamed into place so that a script polling for the file never reads half of it
+    if (std::rename(tmp.c_str(), addressFile.c_str()) != 0) {
+      std::cerr << "kf-sandbox: cannot write " << addressFile << ": " << std::strerror(errno) << "\n";
+      return 1;
+    }
+  }
+  int received = 0;
+  sigwait(&signals, &received);
+  sandbox.Stop();
+  return 0;
+}

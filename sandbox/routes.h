@@ -1,0 +1,18 @@
+#pragma once
+// The route sets the sandbox installs at start, in this order. A new service
+// stand-in adds its installer here and to InstallBuiltinRoutes.
+namespace kf::sandbox {
+
+class Sandbox;
+
+void InstallProbeRoutes(Sandbox& sandbox);       // "/{version}/config"
+void InstallTokenRoutes(Sandbox& sandbox);       // IAM "/oidc/token", UAA "/oauth/token"
+void InstallRepositoryRoutes(Sandbox& sandbox);  // "/cir/list/kubeforge"
+
+inline void InstallBuiltinRoutes(Sandbox& sandbox) {
+  InstallProbeRoutes(sandbox);
+  InstallTokenRoutes(sandbox);
+  InstallRepositoryRoutes(sandbox);
+}
+
+}  // namespace kf::sandbox

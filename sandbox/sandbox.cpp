@@ -1,0 +1,283 @@
+#include "sandbox.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "certs.h"
+#include "routes.h"
+
+namespace kf::sandbox {
+namespace {
+
+std::string UrlDecode(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '+') {
+      out += ' ';
+    } else if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string RandomHex(std::size_t bytes) {
+  std::string raw(bytes, '\0');
+  RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes));
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : raw) {
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Base64URL(const std::string& data) {
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < data.size(); i += 3) {
+    unsigned v = (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8 | (unsigned char)data[i + 2];
+    out += alphabet[v >> 18 & 63];
+    out += alphabet[v >> 12 & 63];
+    out += alphabet[v >> 6 & 63];
+    out += alphabet[v & 63];
+  }
+  if (data.size() - i == 1) {
+    unsigned v = (unsigned char)data[i] << 16;
+    out += alphabet[v >> 18 & 63];
+    out += alphabet[v >> 12 & 63];
+  } else if (data.size() - i == 2) {
+    unsigned v = (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8;
+    out += alphabet[v >> 18 & 63];
+    out += alphabet[v >> 12 & 63];
+    out += alphabet[v >> 6 & 63];
+  }
+  return out;
+}
+
+std::string RecordedRequest::Header(const std::string& name) const {
+  auto it = headers.find(name);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+std::map<std::string, std::vector<std::string>> RecordedRequest::Form() const {
+  std::map<std::string, std::vector<std::string>> form;
+  std::size_t start = 0;
+  while (start <= body.size() && !body.empty()) {
+    auto amp = body.find('&', start);
+    std::string pair = body.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+    auto eq = pair.find('=');
+    form[UrlDecode(pair.substr(0, eq))].push_back(eq == std::string::npos ? "" : UrlDecode(pair.substr(eq + 1)));
+    if (amp == std::string::npos) break;
+    start = amp + 1;
+  }
+  return form;
+}
+
+Sandbox::Sandbox(Options options) : options_(std::move(options)), hmacKey_(RandomHex(32)) {
+  pluginVersions_ = R"([{"version":"0.1.390","updated":"2026-01-05T10:00:00Z"}])";
+}
+
+Sandbox::~Sandbox() { Stop(); }
+
+std::string Sandbox::Start() {
+  if (server_) return "already started";
+  if (options_.tls) {
+    Certificates certs;
+    std::string error;
+    if (!MakeCertificates(certs, error)) return error;
+    std::string dirTemplate = (std::filesystem::temp_directory_path() / "kf-sandbox-XXXXXX").string();
+    if (!mkdtemp(dirTemplate.data())) return "cannot create a directory for the CA file";
+    tmpDir_ = dirTemplate;
+    caFile_ = tmpDir_ + "/ca.pem";
+    std::ofstream(caFile_) << ToPEM(certs.caCert.get());
+    // the server keeps its own references to certificate and key
+    server_ = std::make_unique<httplib::SSLServer>(certs.serverCert.get(), certs.serverKey.get());
+  } else {
+    server_ = std::make_unique<httplib::Server>();
+  }
+  if (!server_->is_valid()) return "the HTTPS server could not be set up";
+  server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_max_count(10000);
+  server_->set_keep_alive_timeout(60);
+
+  InstallBuiltinRoutes(*this);
+  for (const auto& install : options_.routes) install(*this);
+  // Last: everything else is recorded and answered 404, unless scripted.
+  for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH"}) {
+    Handle(method, ".*", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("404 page not found\n", "text/plain; charset=utf-8");
+    });
+  }
+  for (auto& route : routes_) {
+    auto wrapped = [this, handler = std::move(route.handler)](const httplib::Request& req, httplib::Response& res) {
+      dispatch(handler, req, res);
+    };
+    const std::string& m = route.method;
+    if (m == "GET") server_->Get(route.pattern, wrapped);
+    else if (m == "POST") server_->Post(route.pattern, wrapped);
+    else if (m == "PUT") server_->Put(route.pattern, wrapped);
+    else if (m == "DELETE") server_->Delete(route.pattern, wrapped);
+    else if (m == "PATCH") server_->Patch(route.pattern, wrapped);
+  }
+  routes_.clear();
+
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) return "cannot bind a port on 127.0.0.1";
+  // The socket listens already: connections made before the accept loop runs wait in its backlog.
+  thread_ = std::make_unique<std::thread>([this] { server_->listen_after_bind(); });
+  return {};
+}
+
+void Sandbox::Stop() {
+  {
+    std::lock_guard lock(mu_);
+    stopping_ = true;
+  }
+  stopCv_.notify_all();
+  if (server_) server_->stop();
+  if (thread_ && thread_->joinable()) thread_->join();
+  thread_.reset();
+  if (!tmpDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tmpDir_, ec);
+    tmpDir_.clear();
+  }
+}
+
+std::string Sandbox::BaseURL() const {
+  return std::string(options_.tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+}
+
+std::vector<RecordedRequest> Sandbox::Requests() const {
+  std::lock_guard lock(mu_);
+  return requests_;
+}
+
+void Sandbox::ClearRequests() {
+  std::lock_guard lock(mu_);
+  requests_.clear();
+}
+
+int Sandbox::ConnectionCount() const {
+  std::lock_guard lock(mu_);
+  return static_cast<int>(connections_.size());
+}
+
+void Sandbox::Script(const std::string& method, const std::string& path, Answer answer, int times) {
+  std::lock_guard lock(mu_);
+  scripts_.push_back({method, path, std::move(answer), times});
+}
+
+void Sandbox::ClearScripts() {
+  std::lock_guard lock(mu_);
+  scripts_.clear();
+}
+
+void Sandbox::Handle(const std::string& method, const std::string& pattern, Handler handler) {
+  routes_.push_back({method, pattern, std::move(handler)});
+}
+
+bool Sandbox::waitOrStop(std::chrono::milliseconds delay) {
+  std::unique_lock lock(mu_);
+  return !stopCv_.wait_for(lock, delay, [this] { return stopping_; });
+}
+
+void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, httplib::Response& res) {
+  std::optional<Answer> scripted;
+  {
+    std::lock_guard lock(mu_);
+    auto key = std::make_pair(req.remote_addr, req.remote_port);
+    auto conn = connections_.find(key);
+    int number = conn != connections_.end() ? conn->second
+                                            : (connections_[key] = static_cast<int>(connections_.size()) + 1);
+    RecordedRequest rec;
+    rec.method = req.method;
+    rec.target = req.target;
+    rec.path = req.path;
+    rec.headers = req.headers;
+    rec.body = req.body;
+    rec.connection = number;
+    requests_.push_back(std::move(rec));
+    for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
+      if (it->method != req.method || it->path != req.path) continue;
+      scripted = it->answer;
+      if (it->remaining > 0 && --it->remaining == 0) scripts_.erase(it);
+      break;
+    }
+  }
+  if (!scripted) {
+    handler(req, res);
+    return;
+  }
+  if (scripted->delay.count() > 0 && !waitOrStop(scripted->delay)) {
+    res.status = 503;
+    return;
+  }
+  res.status = scripted->status;
+  for (const auto& [name, value] : scripted->headers) res.set_header(name, value);
+  if (scripted->dropConnection) {
+    std::size_t promised = scripted->body.size() + 16;
+    res.set_content_provider(promised, scripted->contentType,
+                             [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+    return;
+  }
+  res.set_content(scripted->body, scripted->contentType);
+}
+
+std::string Sandbox::MakeAccessToken(std::chrono::seconds lifetime, const std::string& subject) const {
+  auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  nlohmann::json header = {{"alg", "HS256"}, {"typ", "JWT"}};
+  nlohmann::json claims = {{"iss", "https://iam.orvex.example/identity"},
+                           {"sub", subject},
+                           {"iat", now.count()},
+                           {"exp", (now + lifetime).count()},
+                           {"jti", RandomHex(8)}};
+  std::string signingInput = Base64URL(header.dump()) + "." + Base64URL(claims.dump());
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int macLen = 0;
+  HMAC(EVP_sha256(), hmacKey_.data(), static_cast<int>(hmacKey_.size()),
+       reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), mac, &macLen);
+  return signingInput + "." + Base64URL(std::string(reinterpret_cast<char*>(mac), macLen));
+}
+
+std::string Sandbox::IssueRefreshToken(const std::string& service) {
+  std::lock_guard lock(mu_);
+  std::string token = service + "-refresh-" + std::to_string(++tokenCounter_) + "-" + RandomHex(8);
+  refreshTokens_[service].insert(token);
+  return token;
+}
+
+bool Sandbox::ConsumeRefreshToken(const std::string& service, const std::string& token) {
+  std::lock_guard lock(mu_);
+  return refreshTokens_[service].erase(token) == 1;
+}
+
+void Sandbox::SetPluginVersions(std::string jsonList) {
+  std::lock_guard lock(mu_);
+  pluginVersions_ = std::move(jsonList);
+}
+
+std::string Sandbox::PluginVersions() const {
+  std::lock_guard lock(mu_);
+  return pluginVersions_;
+}
+
+}  // namespace kf::sandbox

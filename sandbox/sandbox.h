@@ -1,0 +1,148 @@
+#pragma once
+// A local stand-in for the remote services on 127.0.0.1: endpoint probe, IAM and
+// UAA token services, the plugin repository's version list, and whatever routes
+// other files install. It records every request and lets tests script answers.
+#include <chrono>
+#include <condition_variable>
+#include <set>
+#include <thread>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+namespace kf::sandbox {
+
+struct RecordedRequest {
+  std::string method;
+  std::string target;  // path and query as sent
+  std::string path;
+  httplib::Headers headers;
+  std::string body;
+  int connection = 0;  // 1, 2, ...: which connection carried it
+  std::string Header(const std::string& name) const;
+  // The form-encoded body as name -> values.
+  std::map<std::string, std::vector<std::string>> Form() const;
+};
+
+// A scripted answer, used instead of the route for matching requests.
+struct Answer {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  std::map<std::string, std::string> headers;
+  std::chrono::milliseconds delay{0};  // wait before answering (cut short by Stop)
+  bool dropConnection = false;         // send the headers, then close before the promised body
+};
+
+class Sandbox;
+using RouteInstaller = std::function<void(Sandbox&)>;
+
+struct Options {
+  bool tls = true;
+  // Client identities the token services accept (Basic authorization).
+  std::string iamClientID = "cir";
+  std::string iamClientSecret = "cir";
+  std::string uaaClientID = "cf";
+  std::string uaaClientSecret;
+  // Credentials the password, API key and passcode grants accept.
+  std::string username = "user@orvex.example";
+  std::string password = "sandbox-password";
+  std::string apiKey = "sandbox-api-key";
+  std::string passcode = "sandbox-passcode";
+  std::chrono::seconds tokenLifetime{3600};
+  // Extra route sets, installed after the built-in ones.
+  std::vector<RouteInstaller> routes;
+};
+
+class Sandbox {
+ public:
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  explicit Sandbox(Options options = {});
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  // Binds an ephemeral port on 127.0.0.1 and starts serving; returns an error text
+  // or empty. Clients may connect as soon as it returns.
+  std::string Start();
+  void Stop();
+
+  std::string BaseURL() const;  // "https://127.0.0.1:PORT" (or http)
+  int Port() const { return port_; }
+  std::string CAFile() const { return caFile_; }  // PEM of the CA; empty without TLS
+  const Options& options() const { return options_; }
+
+  std::vector<RecordedRequest> Requests() const;
+  void ClearRequests();
+  int ConnectionCount() const;
+
+  // The next `times` requests for method and path (no query) get `answer`;
+  // times 0 means every such request until cleared.
+  void Script(const std::string& method, const std::string& path, Answer answer, int times = 0);
+  void ClearScripts();
+
+  // Route registration, before Start (installers run inside Start); patterns are
+  // httplib regular expressions matched against the whole path, in registration order.
+  void Handle(const std::string& method, const std::string& pattern, Handler handler);
+
+  // Token helpers shared by the token routes and tests.
+  std::string MakeAccessToken(std::chrono::seconds lifetime, const std::string& subject = "sandbox-user") const;
+  std::string IssueRefreshToken(const std::string& service);  // "iam" or "uaa"
+  bool ConsumeRefreshToken(const std::string& service, const std::string& token);
+
+  // The plugin repository's version list, as a JSON array text.
+  void SetPluginVersions(std::string jsonList);
+  std::string PluginVersions() const;
+
+  // State shared with route installers; guarded by the sandbox's lock.
+  template <class F>
+  auto WithLock(F&& f) const {
+    std::lock_guard lock(mu_);
+    return f();
+  }
+
+ private:
+  void dispatch(const Handler& handler, const httplib::Request& req, httplib::Response& res);
+  bool waitOrStop(std::chrono::milliseconds delay);
+
+  struct Route {
+    std::string method, pattern;
+    Handler handler;
+  };
+
+  Options options_;
+  std::vector<Route> routes_;
+  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<std::thread> thread_;
+  std::string tmpDir_;
+  std::string caFile_;
+  std::string hmacKey_;
+  int port_ = 0;
+  bool stopping_ = false;
+  std::condition_variable stopCv_;
+
+  mutable std::mutex mu_;
+  std::vector<RecordedRequest> requests_;
+  std::map<std::pair<std::string, int>, int> connections_;  // (address, port) -> number
+  struct Scripted {
+    std::string method, path;
+    Answer answer;
+    int remaining;  // 0: unlimited
+  };
+  std::vector<Scripted> scripts_;
+  std::map<std::string, std::set<std::string>> refreshTokens_;
+  std::string pluginVersions_;
+  int tokenCounter_ = 0;
+};
+
+// Base64url without padding, as in JSON Web Tokens.
+std::string Base64URL(const std::string& data);
+
+}  // namespace kf::sandbox

@@ -1,0 +1,276 @@
+#include "sdk/common/rest/client.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "model/json_codec.h"
+#include "sdk/common/format.h"
+#include "sdk/common/rest/curl_handle.h"
+
+namespace kf::rest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Everything the libcurl callbacks of one exchange write into.
+struct Exchange {
+  Response response;
+  std::string body;
+  bool headersDone = false;
+  Clock::time_point sentAt = Clock::now();
+  std::chrono::milliseconds headerTimeout{0};
+  bool headerTimedOut = false;
+};
+
+std::string Trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+size_t OnBody(char* data, size_t size, size_t n, void* user) {
+  static_cast<Exchange*>(user)->body.append(data, size * n);
+  return size * n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t n, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  std::string_view line(data, size * n);
+  Response& r = ex->response;
+  if (line.substr(0, 5) == "HTTP/") {
+    // a new response block: an interim 1xx answer or a redirect came before
+    r.Headers.clear();
+    r.ResponseDump.clear();
+    std::string status = Trim(line);
+    auto sp = status.find(' ');
+    r.Proto = status.substr(0, sp);
+    r.Status = sp == std::string::npos ? "" : status.substr(sp + 1);
+    r.StatusCode = std::atoi(r.Status.c_str());
+    ex->headersDone = true;
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    r.Headers[CanonicalHeaderKey(Trim(line.substr(0, colon)))].push_back(Trim(line.substr(colon + 1)));
+  }
+  r.ResponseDump.append(line);
+  return size * n;
+}
+
+int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  if (type == CURLINFO_HEADER_OUT) {
+    auto* ex = static_cast<Exchange*>(user);
+    ex->response.RequestDump.assign(data, size);
+    ex->sentAt = Clock::now();
+  }
+  return 0;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* ex = static_cast<Exchange*>(user);
+  if (ex->headerTimeout.count() > 0 && !ex->headersDone && !ex->response.RequestDump.empty() &&
+      Clock::now() - ex->sentAt > ex->headerTimeout) {
+    ex->headerTimedOut = true;
+    return 1;
+  }
+  return 0;
+}
+
+std::string MethodWord(const std::string& method) {
+  std::string out;
+  for (std::size_t i = 0; i < method.size(); ++i) {
+    auto c = static_cast<unsigned char>(method[i]);
+    out += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+  }
+  return out;
+}
+
+bool OnlyWhitespace(std::string_view s) {
+  for (char c : s) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+// Reads the first JSON document of `text`; anything after it is ignored.
+bool ParseFirstDocument(std::string_view text, nlohmann::json& out, std::string* error) {
+  if (model::ParseJSON(text, out, error)) return true;
+  std::istringstream in{std::string(text)};
+  try {
+    nlohmann::json first;
+    in >> first;
+    out = std::move(first);
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return false;  // keep the whole-text error, which names the first fault
+  }
+}
+
+RestError Fail(ErrorKind kind, std::string message) { return RestError{kind, std::move(message), 0, {}}; }
+
+void SetTimeouts(CURL* h, const Transport& t, Exchange& ex) {
+  if (t.connectTimeout.count() > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(t.connectTimeout.count()));
+  if (t.totalTimeout.count() > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(t.totalTimeout.count()));
+  if (t.keepAlivePeriod.count() > 0) {
+    long secs = std::max<long>(1, long(t.keepAlivePeriod.count() / 1000));
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, secs);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, secs);
+  }
+  if (t.idleConnTimeout.count() > 0) {
+    curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, std::max<long>(1, long(t.idleConnTimeout.count() / 1000)));
+  }
+  if (t.expectContinueTimeout.count() > 0) {
+    curl_easy_setopt(h, CURLOPT_EXPECT_100_TIMEOUT_MS, long(t.expectContinueTimeout.count()));
+  }
+  if (t.maxIdleConns > 0) curl_easy_setopt(h, CURLOPT_MAXCONNECTS, t.maxIdleConns);
+  ex.headerTimeout = t.responseHeaderTimeout;
+  if (t.responseHeaderTimeout.count() > 0) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ex);
+  }
+}
+
+}  // namespace
+
+std::string ErrorResponseText(int statusCode, std::string_view message) {
+  return Format("Error response from server. Status code: %v; message: %v", statusCode, std::string(message));
+}
+
+const std::string& Outcome::errorText() const {
+  static const std::string none;
+  return error ? error->message : none;
+}
+
+std::string HeaderText(const Header& header) {
+  std::string out;
+  for (const auto& [name, values] : header) {
+    for (const auto& v : values) out += name + ": " + v + "\r\n";
+  }
+  return out;
+}
+
+Outcome Client::Do(Request request, const Target& respV, const Target& errV) const {
+  Outcome outcome;
+  auto built = request.Build();
+  if (!built) {
+    outcome.error = Fail(ErrorKind::kBuild, built.error());
+    return outcome;
+  }
+  WireRequest& wire = *built;
+  for (const auto& [name, values] : DefaultHeader) {
+    if (!wire.header.count(name)) wire.header[name] = values;
+  }
+  if (!wire.header.count("Accept")) wire.header["Accept"] = {"application/json"};
+  if (!wire.header.count("Content-Type")) wire.header["Content-Type"] = {"application/json"};
+
+  CurlSlist headers;
+  for (const auto& [name, values] : wire.header) {
+    for (const auto& v : values) {
+      // "Name;" is libcurl's way of sending a header with an empty value
+      std::string line = v.empty() ? name + ";" : name + ": " + v;
+      SlistAppend(headers, line.c_str());
+    }
+  }
+  if (!wire.header.count("Expect")) SlistAppend(headers, "Expect:");
+
+  CurlSession& session = CurlSession::Get();
+  std::lock_guard lock(session.mutex());
+  CURL* h = session.handle();
+  if (!h) {
+    outcome.error = Fail(ErrorKind::kConnection, Format("%s %q: cannot initialise the HTTP library",
+                                                        MethodWord(wire.method), wire.url));
+    return outcome;
+  }
+  curl_easy_reset(h);
+  Exchange ex;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(h, CURLOPT_URL, wire.url.c_str());
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) curl_easy_setopt(h, CURLOPT_CAINFO, file);
+  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) curl_easy_setopt(h, CURLOPT_CAPATH, dir);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, OnDebug);
+  curl_easy_setopt(h, CURLOPT_DEBUGDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // the debug callback sees the wire headers; nothing is printed
+  if (HTTPClient) SetTimeouts(h, *HTTPClient, ex);
+
+  if (wire.method == "GET" && !wire.hasBody) {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (wire.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else {
+    if (wire.hasBody || wire.method == "POST" || wire.method == "PUT" || wire.method == "PATCH") {
+      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(wire.body.size()));
+      curl_easy_setopt(h, CURLOPT_POSTFIELDS, wire.body.data());
+    }
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, wire.method.c_str());
+  }
+
+  CURLcode rc = curl_easy_perform(h);
+  char* effective = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) ex.response.URL = effective;
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+
+  std::string readError;
+  if (rc == CURLE_PARTIAL_FILE && ex.response.StatusCode > 0) {
+    readError = "unexpected EOF";
+  } else if (rc != CURLE_OK) {
+    std::string detail = ex.headerTimedOut ? "net/http: timeout awaiting response headers"
+                         : errbuf[0]       ? std::string(errbuf)
+                                           : std::string(curl_easy_strerror(rc));
+    outcome.error = Fail(ErrorKind::kConnection, Format("%s %q: %s", MethodWord(wire.method), wire.url, detail));
+    return outcome;
+  }
+  ex.response.Body = std::move(ex.body);
+  outcome.response = std::move(ex.response);
+  const Response& resp = *outcome.response;
+
+  if (resp.StatusCode >= 200 && resp.StatusCode <= 299) {
+    if (respV.none()) return outcome;
+    if (!readError.empty()) {
+      outcome.error = Fail(ErrorKind::kRead, readError);
+    } else if (respV.isStream()) {
+      respV.stream()->write(resp.Body.data(), std::streamsize(resp.Body.size()));
+      respV.stream()->flush();
+      if (!*respV.stream()) outcome.error = Fail(ErrorKind::kWrite, "write error on the response stream");
+    } else if (OnlyWhitespace(resp.Body)) {
+      outcome.error = Fail(ErrorKind::kEmptyBody, std::string(kErrEmptyResponseBody));
+    } else {
+      nlohmann::json doc;
+      std::string err;
+      if (!ParseFirstDocument(resp.Body, doc, &err)) {
+        outcome.error = Fail(ErrorKind::kDecode, err);
+      } else if (std::string mismatch = respV.Decode(doc); !mismatch.empty()) {
+        outcome.error = Fail(ErrorKind::kDecode, mismatch);
+      }
+    }
+    return outcome;
+  }
+
+  if (!readError.empty()) {
+    outcome.error = Fail(ErrorKind::kRead, Format("Error reading response: %v", readError));
+    return outcome;
+  }
+  if (!resp.Body.empty() && !errV.none() && !errV.isStream()) {
+    nlohmann::json doc;
+    if (model::ParseJSON(resp.Body, doc, nullptr) && errV.Decode(doc).empty()) return outcome;
+  }
+  RestError e{ErrorKind::kStatus, ErrorResponseText(resp.StatusCode, resp.Body), resp.StatusCode, resp.Body};
+  outcome.error = std::move(e);
+  return outcome;
+}
+
+}  // namespace kf::rest

@@ -1,0 +1,114 @@
+#pragma once
+// A client for JSON web services over libcurl: sends a Request, decodes a success
+// body into the caller's record and a failure body into the caller's error record.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "model/record.h"
+#include "sdk/common/rest/request.h"
+
+namespace kf::rest {
+
+inline constexpr std::string_view kErrEmptyResponseBody = "empty response body";
+
+enum class ErrorKind {
+  kBuild,       // the request could not be built (address, body encoding, stream)
+  kConnection,  // the exchange itself failed: no connection, TLS, no answer in time
+  kStatus,      // a failure status with a body that is empty or does not decode
+  kRead,        // the body could not be read whole ("Error reading response: ...")
+  kEmptyBody,   // success status, a result expected, empty body
+  kDecode,      // success body that does not decode into the result
+  kWrite,       // copying the body into the caller's stream failed
+};
+
+struct RestError {
+  ErrorKind kind;
+  std::string message;  // the error text
+  int statusCode = 0;   // kStatus: the status
+  std::string body;     // kStatus: the body as text
+};
+
+// The text of a failure answer that did not decode as the caller's error record.
+std::string ErrorResponseText(int statusCode, std::string_view message);
+
+struct Response {
+  int StatusCode = 0;
+  std::string Status;   // "404 Not Found"
+  std::string Proto;    // "HTTP/1.1"
+  Header Headers;       // canonical names
+  std::string Body;     // raw body as received
+  std::string URL;      // the address finally answered (after redirects)
+  // The wire header blocks, unaltered: request line and headers as sent, status
+  // line and headers as received. Secrets are in here: sanitise before tracing.
+  std::string RequestDump;
+  std::string ResponseDump;
+};
+
+// Per-request time limits and connection pool settings; zero means no limit.
+struct Transport {
+  std::chrono::milliseconds connectTimeout{0};         // TCP connect and TLS handshake
+  std::chrono::milliseconds responseHeaderTimeout{0};  // request sent until status line
+  std::chrono::milliseconds totalTimeout{0};           // the whole exchange
+  std::chrono::milliseconds keepAlivePeriod{0};        // TCP keep-alive probes
+  std::chrono::milliseconds idleConnTimeout{0};        // a pooled connection older than this is not reused
+  std::chrono::milliseconds expectContinueTimeout{0};
+  long maxIdleConns = 100;
+};
+
+// Where a body goes: nowhere, into a record (or list, or JSON value), or into a stream.
+class Target {
+ public:
+  Target() = default;
+  template <class T>
+  static Target Into(T& out) {
+    Target t;
+    t.decode_ = [&out](const nlohmann::json& j) { return model::FromJson(j, out); };
+    return t;
+  }
+  static Target Stream(std::ostream& out) {
+    Target t;
+    t.stream_ = &out;
+    return t;
+  }
+  bool none() const { return !decode_ && !stream_; }
+  bool isStream() const { return stream_ != nullptr; }
+  std::ostream* stream() const { return stream_; }
+  // Returns the first decoding mismatch, empty when none.
+  std::string Decode(const nlohmann::json& j) const { return decode_(j); }
+
+ private:
+  std::function<std::string(const nlohmann::json&)> decode_;
+  std::ostream* stream_ = nullptr;
+};
+
+// The answer of Do: a response when one came, and the error, if any.
+struct Outcome {
+  std::optional<Response> response;
+  std::optional<RestError> error;
+  bool ok() const { return !error.has_value(); }
+  const std::string& errorText() const;
+};
+
+class Client {
+ public:
+  Client() = default;
+  explicit Client(Transport transport, Header defaultHeader = {})
+      : HTTPClient(transport), DefaultHeader(std::move(defaultHeader)) {}
+
+  // None: the process-wide default, without any time limit.
+  std::optional<Transport> HTTPClient;
+  Header DefaultHeader;
+
+  Outcome Do(Request request, const Target& respV = {}, const Target& errV = {}) const;
+};
+
+// Canonical "Name: value" lines of a header map, each ended by CRLF, names sorted.
+std::string HeaderText(const Header& header);
+
+}  // namespace kf::rest
