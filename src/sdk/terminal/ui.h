@@ -4,7 +4,8 @@
 //
 // Each text operation comes in two forms: with arguments, the first text is a
 // format (kf::Format verbs); without, the text is written exactly as given, so an
-// already formatted text holding % signs is never formatted again.
+// already formatted text holding % signs is never formatted again. Both forms end
+// in one protected hook per operation, which is what a fake UI overrides.
 #include <istream>
 #include <memory>
 #include <optional>

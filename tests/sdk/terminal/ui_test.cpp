@@ -154,5 +154,52 @@ TEST_F(UITest, PromptsTablesAndWriterUseTheSameStreams) {
   EXPECT_EQ(out.str(), "ID    Name   \nabc   x   \n{}");
 }
 
+// Command tests replace the UI with a fake that only overrides the hooks; both
+// forms of every operation must reach them with the final text.
+class FakeUI : public UI {
+ public:
+  std::vector<std::string> said;
+  terminal::Prompt ChoicesPrompt(std::string, std::vector<std::string>, std::optional<PromptOptions>) override {
+    return terminal::Prompt("", {}, {}, in, out);
+  }
+  void Ok() override { said.push_back("ok"); }
+  terminal::Prompt Prompt(std::string, std::optional<PromptOptions>) override { return terminal::Prompt("", {}, {}, in, out); }
+  std::unique_ptr<terminal::Table> Table(const std::vector<std::string>& h) override {
+    return std::make_unique<PrintableTable>(out, h);
+  }
+  std::ostream& Writer() override { return out; }
+
+ protected:
+  std::string ask(std::string_view m) override { return "ask:" + std::string(m); }
+  std::string askForPassword(std::string_view m) override { return "pw:" + std::string(m); }
+  bool confirm(std::string_view m) override { return m == "sure 1?"; }
+  bool confirmWithDefault(bool d, std::string_view m) override { return d && m == "sure 2?"; }
+  void failed(std::string_view m) override { said.push_back("failed:" + std::string(m)); }
+  void say(std::string_view m) override { said.push_back("say:" + std::string(m)); }
+  int selectOne(const std::vector<std::string>& c, std::string_view m) override {
+    return m == "pick 3" ? static_cast<int>(c.size()) : -1;
+  }
+  void warn(std::string_view m) override { said.push_back("warn:" + std::string(m)); }
+
+ private:
+  std::istringstream in;
+  std::ostringstream out;
+};
+
+TEST(FakeUI, BothFormsReachTheHooksWithFinalText) {
+  FakeUI fake;
+  UI& ui = fake;
+  ui.Say("%d%%", 5);
+  ui.Say("5%%");
+  ui.Warn("w %s", "x");
+  ui.Failed("f %q", "y");
+  EXPECT_EQ(fake.said, (std::vector<std::string>{"say:5%", "say:5%%", "warn:w x", "failed:f \"y\""}));
+  EXPECT_EQ(ui.Ask("a %d", 1), "ask:a 1");
+  EXPECT_EQ(ui.AskForPassword("p %s", "u"), "pw:p u");
+  EXPECT_TRUE(ui.Confirm("sure %d?", 1));
+  EXPECT_TRUE(ui.ConfirmWithDefault(true, "sure %d?", 2));
+  EXPECT_EQ(ui.SelectOne({"a", "b", "c"}, "pick %d", 3), 3);
+}
+
 }  // namespace
 }  // namespace kf::terminal
