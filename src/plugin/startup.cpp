@@ -5,11 +5,13 @@
 #include "plugin/models/command_table.h"
 #include "sdk/configuration/locale_peek.h"
 #include "sdk/configuration/paths.h"
+#include "sdk/terminal/colors.h"
 
 namespace kf::plugin {
 
 void InitializeProcess() {
   configuration::CirraneTmpDir();
+  terminal::InitColorSupport();
   i18n::SetT(i18n::Init(configuration::PeekHostLocale(), i18n::detection::SystemLocaleDetector()));
   models::InitCommandTable();
 }
