@@ -5,7 +5,7 @@
 
 #include "sdk/plugin/runtime.h"
 
-namespace kf::sdk::terminal {
+namespace kf::terminal {
 class UI;
 }
 
@@ -18,13 +18,13 @@ std::string& DynamicBuildNumber();
 
 class KfPlugin : public sdk::plugin::Plugin {
  public:
-  explicit KfPlugin(std::shared_ptr<sdk::terminal::UI> ui = nullptr) : ui_(std::move(ui)) {}
+  explicit KfPlugin(std::shared_ptr<terminal::UI> ui = nullptr) : ui_(std::move(ui)) {}
 
   sdk::plugin::PluginMetadata GetMetadata() override;
   void Run(sdk::PluginContext& context, const std::vector<std::string>& args) override;
 
  private:
-  std::shared_ptr<sdk::terminal::UI> ui_;
+  std::shared_ptr<terminal::UI> ui_;
 };
 
 }  // namespace kf::plugin

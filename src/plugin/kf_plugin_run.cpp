@@ -1,7 +1,36 @@
+#include <cstdlib>
+
+#include "plugin/commands/app.h"
 #include "plugin/kf_plugin.h"
+#include "plugin/models/command_table.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin {
+namespace {
 
-void KfPlugin::Run(sdk::PluginContext&, const std::vector<std::string>&) {}
+std::string EnvOrEmpty(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+}  // namespace
+
+void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& args) {
+  // A failure propagates to the runtime's handler, which ends the process; the
+  // trace file is then closed by the system, as on any failure exit.
+  std::string traceSetting = EnvOrEmpty("CIRRANE_TRACE");
+  trace::SetLogger(trace::NewLogger(traceSetting.empty() ? context.Trace() : traceSetting));
+
+  if (!ui_) ui_ = terminal::NewStdUI();
+
+  cli::CommandHelpTemplate() = models::HelpTemplate();
+  auto app = commands::GetCLIApp(context, *ui_);
+  std::vector<std::string> full{"kube"};
+  full.insert(full.end(), args.begin(), args.end());
+  app.Run(full);
+
+  if (trace::Logger().CanClose()) trace::Logger().Close();
+}
 
 }  // namespace kf::plugin

@@ -1,0 +1,7 @@
+#include "plugin/commands/app.h"
+
+namespace kf::plugin::commands {
+
+void Worker::Run(cli::Context& c) { FailNotAvailable(c, ui); }
+
+}  // namespace kf::plugin::commands
