@@ -250,6 +250,15 @@ void InitCommandTable() {
                         T("OPTIONS:") + "\n\t\t{{range .}}   {{.}}\n\t\t{{end}}{{end}}\n";
 }
 
+std::vector<std::string> CommandTableMessageIds() {
+  std::vector<std::string> ids = {"Plug-in for the Orvex Cloud Kubeforge", "NAME:", "ALIAS:", "USAGE:", "OPTIONS:"};
+  for (const auto& d : Declarations()) {
+    ids.push_back(d.description);
+    for (const auto& f : d.flags) ids.push_back(std::string(f.usage) == kAlbIDUsage ? Format(kAlbIDUsageFormat, "albs", "cluster") : f.usage);
+  }
+  return ids;
+}
+
 std::vector<sdk::plugin::Command> GetPluginCommandDefinition() {
   auto& commands = CLICommands();
   std::sort(commands.begin(), commands.end(),

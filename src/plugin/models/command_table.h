@@ -24,6 +24,9 @@ const std::string& HelpTemplate();
 // after the locale has been chosen.
 void InitCommandTable();
 
+// Every catalogue message id the table and the help template use.
+std::vector<std::string> CommandTableMessageIds();
+
 // One metadata command per table entry, sorted by name (the table itself is
 // reordered, so the application built later lists commands in name order).
 std::vector<sdk::plugin::Command> GetPluginCommandDefinition();

@@ -280,3 +280,44 @@ TEST(Catalogues, LibraryCataloguesHoldTheSameSeventeenMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Terms a native speaker keeps as they are; any other translation equal to the
+// English text is an untranslated message.
+const std::set<std::pair<std::string, std::string>> kKeptInEnglish = {
+    {"de_DE", "ALIAS:"}, {"de_DE", "NAME:"}, {"es_ES", "ALIAS:"}, {"it_IT", "ALIAS:"}, {"pt_BR", "ALIAS:"},
+    {"de_DE", "OK"},     {"es_ES", "OK"},    {"fr_FR", "OK"},     {"it_IT", "OK"},     {"ja_JP", "OK"},
+    {"ko_KR", "OK"},     {"pt_BR", "OK"},
+};
+
+TEST(Catalogues, AllTwentyCataloguesArePresent) {
+  std::set<std::string> plugin, library;
+  for (const auto& e : fs::directory_iterator(kPluginDir)) plugin.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(kLibraryDir)) library.insert(e.path().filename().string());
+  std::set<std::string> wantPlugin, wantLibrary;
+  for (const char* l : {"de_DE", "en_US", "es_ES", "fr_FR", "it_IT", "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"})
+    wantPlugin.insert(std::string(l) + ".all.json");
+  for (const char* l : {"de_DE", "en_US", "es_ES", "fr_FR", "it_IT", "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"})
+    wantLibrary.insert(std::string(l) + ".all.json");
+  EXPECT_EQ(plugin, wantPlugin);
+  EXPECT_EQ(library, wantLibrary);
+}
+
+TEST(Catalogues, OtherLanguagesTranslateEveryMessage) {
+  for (const auto& dir : {kPluginDir, kLibraryDir}) {
+    const auto en = Load(dir / "en_US.all.json");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      std::string locale = entry.path().filename().string();
+      locale = locale.substr(0, locale.find('.'));
+      if (locale == "en_US") continue;
+      for (const auto& [id, text] : Load(entry.path())) {
+        auto english = en.find(id);
+        if (english == en.end() || text != english->second) continue;
+        EXPECT_TRUE(kKeptInEnglish.count({locale, id})) << locale << " leaves untranslated: " << id;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The language of the plugin's texts, end to end: host locale first, then the
+// system's locale variables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sdk/i18n/i18n.h"
+#include "support/run_process.h"
+#include "support/temp_home.h"
+
+namespace kf::plugin {
+namespace {
+
+using testing::RunKubeforge;
+using testing::TempDir;
+
+std::string HelpOfClusterGet(const std::string& hostLocale, const std::string& lang) {
+  TempDir home;
+  if (!hostLocale.empty()) {
+    std::filesystem::create_directories(home / ".cirrane");
+    testing::WriteFileText(home / ".cirrane/config.json", R"({"Locale":")" + hostLocale + R"("})");
+  }
+  testing::ProcessOptions options;
+  options.env["LANG"] = lang;
+  auto r = RunKubeforge(home.path(), {"help", "cluster-get"}, options);
+  EXPECT_EQ(r.status, 0);
+  return r.out;
+}
+
+TEST(Locale, HelpFollowsTheHostLocaleThenTheSystem) {
+  struct Case {
+    std::string host, lang, heading, description;
+  };
+  const Case cases[] = {
+      {"pt_BR", "C.UTF-8", "PARÂMETROS:", "Visualizar os detalhes de um cluster."},
+      {"fr_FR", "de_DE.UTF-8", "PARAMÈTRES", "cluster-get - "},
+      // no plugin catalogue is named ja_JP: the language picks ja_JA
+      {"ja_JP", "C.UTF-8", "パラメーター:", "クラスター"},
+      {"", "zh_TW.UTF-8", "參數:", "叢集"},
+      {"", "zh_SG.UTF-8", "参数:", "集群"},
+      {"", "C.UTF-8", "PARAMETERS:", "View details for a cluster."},
+  };
+  for (const auto& c : cases) {
+    std::string out = HelpOfClusterGet(c.host, c.lang);
+    EXPECT_NE(out.find(c.heading), std::string::npos) << c.host << "/" << c.lang << "\n" << out;
+    EXPECT_NE(out.find(c.description), std::string::npos) << c.host << "/" << c.lang << "\n" << out;
+  }
+}
+
+TEST(Locale, LibraryTextsFollowTheHostLocale) {
+  struct Case {
+    std::string locale, id, want;
+  };
+  const Case cases[] = {
+      {"ja_JP", "Please enter value.", ""},
+      {"pt_BR", "Please enter value.", ""},
+      {"fr_CA", "Please enter value.", ""},
+      {"en_US", "Please enter value.", "Please enter value."},
+      {"xx_YY", "Please enter value.", "Please enter value."},
+  };
+  for (const auto& c : cases) {
+    auto t = i18n::Tfunc({c.locale});
+    std::string got = t(c.id, {});
+    if (c.want.empty()) EXPECT_NE(got, c.id) << c.locale;
+    else EXPECT_EQ(got, c.want) << c.locale;
+  }
+}
+
+}  // namespace
+}  // namespace kf::plugin
