@@ -59,7 +59,7 @@ testing::SandboxSession* ClientTest::session_ = nullptr;
 TEST_F(ClientTest, DecodesTheFirstDocumentAndSendsDefaultHeaders) {
   sb().Script("GET", "/items/1", Answer{200, R"({"name":"one","count":2} trailing)"});
   Client client;
-  client.DefaultHeader["X-Region"] = {"us-south"};
+  client.DefaultHeader["x-region"] = {"us-south"};
   client.DefaultHeader["Accept"] = {"text/plain"};  // the request's own value wins
   Request req(URL("/items/1"));
   req.Set("accept", "application/xml");
