@@ -32,6 +32,10 @@ struct RecordedRequest {
 
 // A scripted answer, used instead of the route for matching requests.
 struct Answer {
+  Answer() = default;
+  Answer(int status, std::string body, std::string contentType = "application/json")
+      : status(status), body(std::move(body)), contentType(std::move(contentType)) {}
+
   int status = 200;
   std::string body;
   std::string contentType = "application/json";

@@ -159,7 +159,8 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   }
   WireRequest& wire = *built;
   for (const auto& [name, values] : DefaultHeader) {
-    if (!wire.header.count(name)) wire.header[name] = values;
+    std::string canonical = CanonicalHeaderKey(name);
+    if (!wire.header.count(canonical)) wire.header[canonical] = values;
   }
   if (!wire.header.count("Accept")) wire.header["Accept"] = {"application/json"};
   if (!wire.header.count("Content-Type")) wire.header["Content-Type"] = {"application/json"};

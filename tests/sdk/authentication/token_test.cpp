@@ -1,0 +1,52 @@
+#include "sdk/authentication/token.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "sdk/authentication/endpoints.h"
+
+namespace kf::authentication {
+namespace {
+
+TEST(IAMTokenEndpointTest, ReplacesTheFirstLabelAndUsesTLS) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"", ""},
+      {"api.orvex.example", "https://iam.orvex.example"},
+      {"https://api.orvex.example", "https://iam.orvex.example"},
+      {"http://api.eu-de.orvex.example", "https://iam.eu-de.orvex.example"},
+      {"https://api.stage1.orvex.example:8443/path", "https://iam.stage1.orvex.example:8443/path"},
+      {"https://localhost:8443", "https://localhost:8443"},  // no dot: the host stays
+      {"https://api.orvex.exa mple", ""},                    // unparsable
+  };
+  for (const auto& c : cases) EXPECT_EQ(IAMTokenEndpoint(c.in), c.want) << c.in;
+}
+
+TEST(TokenErrorTest, Texts) {
+  EXPECT_EQ(InvalidTokenError("expired").message, "Invalid token: expired");
+  AuthError e = ServerError(400, "CIRNIM0401E", "no such grant");
+  EXPECT_EQ(e.message, "Remote server error. Status code: 400, error code: CIRNIM0401E, message: no such grant");
+  EXPECT_EQ(e.kind, AuthErrorKind::kServer);
+  EXPECT_EQ(e.StatusCode, 400);
+}
+
+TEST(EndpointSettingsTest, EnvironmentOverridesDefaults) {
+  unsetenv("KUBEFORGE_UAA_CLIENT_ID");
+  unsetenv("KUBEFORGE_UAA_CLIENT_SECRET");
+  ClientIdentity defaults = UAAClientIdentity();
+  EXPECT_FALSE(defaults.ID.empty());
+  EXPECT_EQ(defaults.Secret, "");
+  setenv("KUBEFORGE_UAA_CLIENT_ID", "other-client", 1);
+  setenv("KUBEFORGE_UAA_CLIENT_SECRET", "s3", 1);
+  ClientIdentity overridden = UAAClientIdentity();
+  unsetenv("KUBEFORGE_UAA_CLIENT_ID");
+  unsetenv("KUBEFORGE_UAA_CLIENT_SECRET");
+  EXPECT_EQ(overridden.ID, "other-client");
+  EXPECT_EQ(overridden.Secret, "s3");
+  EXPECT_EQ(SettingValue("NO_SUCH_SETTING"), "");
+}
+
+}  // namespace
+}  // namespace kf::authentication

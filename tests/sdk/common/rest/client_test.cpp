@@ -1,0 +1,260 @@
+#include "sdk/common/rest/client.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/sandbox_session.h"
+
+namespace kf::rest {
+namespace {
+
+struct Item {
+  std::string Name;
+  int Count = 0;
+};
+struct ErrDoc {
+  std::string ErrorCode;
+};
+
+}  // namespace
+}  // namespace kf::rest
+
+namespace kf::model {
+template <>
+struct RecordInfo<rest::Item> {
+  static constexpr std::string_view name = "Item";
+  static constexpr auto fields = std::make_tuple(Field("name", &rest::Item::Name), Field("count", &rest::Item::Count));
+};
+template <>
+struct RecordInfo<rest::ErrDoc> {
+  static constexpr std::string_view name = "ErrDoc";
+  static constexpr auto fields = std::make_tuple(Field("errorCode", &rest::ErrDoc::ErrorCode));
+};
+}  // namespace kf::model
+
+namespace kf::rest {
+namespace {
+
+using sandbox::Answer;
+
+class ClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { session_ = new testing::SandboxSession(); }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+  }
+  void SetUp() override {
+    sb().ClearScripts();
+    sb().ClearRequests();
+  }
+  static sandbox::Sandbox& sb() { return **session_; }
+  static std::string URL(const std::string& path) { return sb().BaseURL() + path; }
+
+  static testing::SandboxSession* session_;
+};
+testing::SandboxSession* ClientTest::session_ = nullptr;
+
+TEST_F(ClientTest, DecodesTheFirstDocumentAndSendsDefaultHeaders) {
+  sb().Script("GET", "/items/1", Answer{200, R"({"name":"one","count":2} trailing)"});
+  Client client;
+  client.DefaultHeader["x-region"] = {"us-south"};
+  client.DefaultHeader["Accept"] = {"text/plain"};  // the request's own value wins
+  Request req(URL("/items/1"));
+  req.Set("accept", "application/xml");
+  Item item;
+  Outcome out = client.Do(req, Target::Into(item));
+  ASSERT_TRUE(out.ok()) << out.errorText();
+  EXPECT_EQ(item.Name, "one");
+  EXPECT_EQ(item.Count, 2);
+  ASSERT_EQ(sb().Requests().size(), 1u);
+  auto got = sb().Requests().front();
+  EXPECT_EQ(got.Header("X-Region"), "us-south");
+  EXPECT_EQ(got.Header("Accept"), "application/xml");
+  EXPECT_EQ(got.Header("Content-Type"), "application/json");
+}
+
+TEST_F(ClientTest, FailureBodies) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    std::string contentType;
+    bool wantError;
+    std::string wantText;
+    std::string wantCode;
+  } cases[] = {
+      {"error document", 404, R"({"errorCode":"X"})", "application/json", false, "", "X"},
+      {"empty object", 404, "{}", "application/json", false, "", ""},
+      {"plain text", 404, "not found", "text/plain",
+       true, "Error response from server. Status code: 404; message: not found", ""},
+      {"empty body", 500, "", "text/plain", true, "Error response from server. Status code: 500; message: ", ""},
+      {"array", 400, "[1]", "application/json", true, "Error response from server. Status code: 400; message: [1]", ""},
+      {"type mismatch", 400, R"({"errorCode":5})", "application/json",
+       true, R"(Error response from server. Status code: 400; message: {"errorCode":5})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sb().ClearScripts();
+    sb().Script("GET", "/fail", Answer{c.status, c.body, c.contentType});
+    Item item;
+    ErrDoc err;
+    Outcome out = Client().Do(Request(URL("/fail")), Target::Into(item), Target::Into(err));
+    EXPECT_EQ(!out.ok(), c.wantError) << out.errorText();
+    if (c.wantError) {
+      EXPECT_EQ(out.error->kind, ErrorKind::kStatus);
+      EXPECT_EQ(out.errorText(), c.wantText);
+      EXPECT_EQ(out.error->statusCode, c.status);
+    }
+    ASSERT_TRUE(out.response.has_value());
+    EXPECT_EQ(out.response->StatusCode, c.status);
+    EXPECT_EQ(err.ErrorCode, c.wantCode);
+  }
+}
+
+TEST_F(ClientTest, FailureWithoutErrorRecordIsAnErrorResponse) {
+  sb().Script("GET", "/fail", Answer{404, "{}"});
+  Outcome out = Client().Do(Request(URL("/fail")));
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.errorText(), "Error response from server. Status code: 404; message: {}");
+}
+
+TEST_F(ClientTest, EmptySuccessBody) {
+  sb().Script("POST", "/items", Answer{201, ""});
+  Item item;
+  Outcome expecting = Client().Do(Request(URL("/items")).Method("POST"), Target::Into(item));
+  ASSERT_FALSE(expecting.ok());
+  EXPECT_EQ(expecting.error->kind, ErrorKind::kEmptyBody);
+  EXPECT_EQ(expecting.errorText(), "empty response body");
+
+  Outcome notExpecting = Client().Do(Request(URL("/items")).Method("POST"));
+  EXPECT_TRUE(notExpecting.ok()) << notExpecting.errorText();
+  EXPECT_EQ(notExpecting.response->StatusCode, 201);
+}
+
+TEST_F(ClientTest, UndecodableSuccessBodies) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string wantFragment;
+  } cases[] = {
+      {"malformed", "{name: 1}", "parse error"},
+      {"truncated", R"({"name":"on)", "parse error"},
+      {"wrong type", R"({"name":7})", "cannot unmarshal number into field Item.name of type string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sb().ClearScripts();
+    sb().Script("GET", "/items/1", Answer{200, c.body});
+    Item item;
+    Outcome out = Client().Do(Request(URL("/items/1")), Target::Into(item));
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error->kind, ErrorKind::kDecode);
+    EXPECT_NE(out.errorText().find(c.wantFragment), std::string::npos) << out.errorText();
+  }
+}
+
+TEST_F(ClientTest, ConnectionDroppedMidBodyIsAReadError) {
+  Answer dropped{200, R"({"name":"x"})"};
+  dropped.dropConnection = true;
+  sb().Script("GET", "/items/1", dropped);
+  Item item;
+  Outcome ok = Client().Do(Request(URL("/items/1")), Target::Into(item));
+  ASSERT_FALSE(ok.ok());
+  EXPECT_EQ(ok.error->kind, ErrorKind::kRead);
+
+  dropped.status = 500;
+  sb().Script("GET", "/fail", dropped);
+  ErrDoc err;
+  Outcome failed = Client().Do(Request(URL("/fail")), Target::Into(item), Target::Into(err));
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.errorText(), "Error reading response: unexpected EOF");
+}
+
+TEST_F(ClientTest, CopiesTheBodyIntoAStream) {
+  sb().Script("GET", "/download", Answer{200, "PK\x03\x04 raw bytes", "application/zip"});
+  std::ostringstream sink;
+  Outcome out = Client().Do(Request(URL("/download")), Target::Stream(sink));
+  ASSERT_TRUE(out.ok()) << out.errorText();
+  EXPECT_EQ(sink.str(), "PK\x03\x04 raw bytes");
+}
+
+TEST_F(ClientTest, DumpsShowTheWireHeadersAndEmptyValuesTravel) {
+  sb().Script("POST", "/items", Answer{200, "{}"});
+  Request req(URL("/items?b=2"));
+  req.Method("POST").Set("Authorization", "Bearer secret").Set("x-auth-refresh-token", "");
+  req.Query("a", "1").Body(std::string(R"({"name":"n"})"));
+  Outcome out = Client().Do(req);
+  ASSERT_TRUE(out.ok()) << out.errorText();
+  const Response& r = *out.response;
+  EXPECT_EQ(r.RequestDump.rfind("POST /items?a=1&b=2 HTTP/1.1\r\n", 0), 0u) << r.RequestDump;
+  EXPECT_NE(r.RequestDump.find("\r\nAuthorization: Bearer secret\r\n"), std::string::npos) << r.RequestDump;
+  EXPECT_EQ(r.ResponseDump.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << r.ResponseDump;
+  EXPECT_NE(r.ResponseDump.find("Content-Type: application/json\r\n"), std::string::npos) << r.ResponseDump;
+  EXPECT_EQ(r.Headers.at("Content-Type").front(), "application/json");
+
+  auto got = sb().Requests().back();
+  EXPECT_EQ(got.body, R"({"name":"n"})");
+  EXPECT_EQ(got.target, "/items?a=1&b=2");
+  // an empty value still travels (the sandbox's server library drops such headers, so look at the wire)
+  EXPECT_NE(r.RequestDump.find("\r\nX-Auth-Refresh-Token:\r\n"), std::string::npos) << r.RequestDump;
+}
+
+TEST_F(ClientTest, SlowAnswerIsAConnectionError) {
+  Answer slow{200, "{}"};
+  slow.delay = std::chrono::seconds(30);  // cut short when the sandbox stops
+  sb().Script("GET", "/slow", slow);
+  Transport transport;
+  transport.connectTimeout = std::chrono::seconds(5);
+  transport.responseHeaderTimeout = std::chrono::milliseconds(200);
+  Outcome out = Client(transport).Do(Request(URL("/slow")));
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, ErrorKind::kConnection);
+  EXPECT_NE(out.errorText().find(URL("/slow")), std::string::npos) << out.errorText();
+  EXPECT_FALSE(out.response.has_value());
+}
+
+TEST(ClientConnectionTest, RefusedAndUntrustedAreConnectionErrors) {
+  testing::SandboxSession other;
+  std::string stoppedURL;
+  {
+    sandbox::Sandbox stopped;
+    ASSERT_EQ(stopped.Start(), "");
+    stoppedURL = stopped.BaseURL() + "/v1/config?x=1";
+    stopped.Stop();
+  }
+  sandbox::Sandbox untrusted;  // its CA is not the one in SSL_CERT_FILE
+  ASSERT_EQ(untrusted.Start(), "");
+  std::string untrustedURL = untrusted.BaseURL() + "/v1/config";
+
+  for (const std::string& url : {stoppedURL, untrustedURL}) {
+    SCOPED_TRACE(url);
+    Outcome out = Client().Do(Request(url));
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error->kind, ErrorKind::kConnection);
+    EXPECT_NE(out.errorText().find("\"" + url + "\""), std::string::npos) << out.errorText();
+    EXPECT_FALSE(out.response.has_value());
+  }
+  EXPECT_TRUE(untrusted.Requests().empty());
+}
+
+TEST(ClientConnectionTest, RequestsToOneHostShareOneConnection) {
+  testing::SandboxSession sb;
+  Transport quick;
+  quick.connectTimeout = std::chrono::seconds(5);
+  quick.responseHeaderTimeout = std::chrono::seconds(5);
+  // different time-outs per request, one connection all the same
+  Client withTimeouts(quick);
+  Client plain;
+  EXPECT_TRUE(plain.Do(Request(sb->BaseURL() + "/v1/config")).ok());
+  EXPECT_TRUE(withTimeouts.Do(Request(sb->BaseURL() + "/cir/list/kubeforge")).ok());
+  EXPECT_TRUE(plain.Do(Request(sb->BaseURL() + "/v1/config")).ok());
+  EXPECT_EQ(sb->ConnectionCount(), 1);
+  auto requests = sb->Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  for (const auto& r : requests) EXPECT_EQ(r.connection, 1) << r.target;
+}
+
+}  // namespace
+}  // namespace kf::rest
