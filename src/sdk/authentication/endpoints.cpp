@@ -1,28 +1,27 @@
 #include "sdk/authentication/endpoints.h"
 
-#include <cstdlib>
+#include "sdk/configuration/defaults.h"
 
 namespace kf::authentication {
 
 const std::vector<Setting>& Settings() {
-  // The host CLI's and the Cloud Foundry client's public identities.
-  static const std::vector<Setting> table = {
-      {kIAMClientIDSetting, "cir"},
-      {kIAMClientSecretSetting, "cir"},
-      {kUAAClientIDSetting, "cf"},
-      {kUAAClientSecretSetting, ""},
-      {kIAMEndpointSetting, ""},
-  };
+  // A view of the rows of the one settings table that the token service reads.
+  static const std::vector<Setting> table = [] {
+    std::vector<Setting> rows;
+    for (std::string_view name : {kIAMClientIDSetting, kIAMClientSecretSetting, kUAAClientIDSetting,
+                                  kUAAClientSecretSetting, kIAMEndpointSetting}) {
+      for (const auto& e : configuration::SettingsTable()) {
+        if (e.name == name) rows.push_back({e.name, e.fallback});
+      }
+    }
+    return rows;
+  }();
   return table;
 }
 
 std::string SettingValue(std::string_view name) {
-  std::string variable = "KUBEFORGE_" + std::string(name);
-  if (const char* value = std::getenv(variable.c_str())) return value;
-  for (const auto& s : Settings()) {
-    if (s.name == name) return std::string(s.defaultValue);
-  }
-  return {};
+  auto setting = configuration::SettingByName(name);
+  return setting ? configuration::SettingValue(*setting) : std::string();
 }
 
 ClientIdentity IAMClientIdentity() {

@@ -1,6 +1,7 @@
 #pragma once
-// Settings of the token service clients. Each value has a default here and can be
-// replaced by the environment variable KUBEFORGE_<NAME> (an empty value counts).
+// Settings of the token service clients: rows of the one settings table
+// (sdk/configuration/defaults.h), each replaced by the environment variable
+// KUBEFORGE_<NAME> when that is set and not empty.
 #include <string>
 #include <string_view>
 #include <vector>

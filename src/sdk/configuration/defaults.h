@@ -3,6 +3,7 @@
 // can be replaced at run time by the environment variable KUBEFORGE_<name>
 // (set and not empty), which is how the sandbox and the tests point the plugin
 // at loopback services.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,8 +14,32 @@ enum class Setting {
   CirranePluginRepoURL,      // the host's public plugin repository
   CFCommunityPluginRepoURL,  // the Cloud Foundry community plugin repository
   CLIInfoEndpoint,           // where the host looks up CLI release information
-  UAAOAuthClient,            // public client identity of the Cloud Foundry command line
+  UAAOAuthClient,            // public client identity of the Cloud Foundry command line (UAA)
   UAAOAuthClientSecret,
+  IAMClientID,               // public client identity of the host CLI at IAM
+  IAMClientSecret,
+  IAMEndpoint,               // the IAM address; empty: derived from the host's API endpoint
+  // The host regions' API host names, tested against the host's API endpoint.
+  CirHostUSSouth,
+  CirHostStaging,            // also tells the staging environment apart
+  CirHostEUDE,
+  CirHostEUGB,
+  CirHostAUSyd,
+  // The Halden API base addresses (no trailing "/", no version).
+  HaldenUSSouth,             // the default endpoint
+  HaldenStaging,
+  HaldenEUCentral,
+  HaldenUKSouth,
+  HaldenAPSouth,
+  // Halden API host names that choose their own region header.
+  HaldenHostUSEast,
+  HaldenHostAPNorth,
+  // The plugin repositories this plugin is published in.
+  KfPluginRepoProd,
+  KfPluginRepoStage,
+  // Public documentation links shown with update advice.
+  ClusterUpdateDocs,
+  WorkerUpdateDocs,
   // Add new entries above this line and a row to the table in defaults.cpp.
   Count_
 };
@@ -30,6 +55,9 @@ std::span<const SettingEntry> SettingsTable();
 
 // The environment variable that overrides `s`.
 std::string SettingEnvName(Setting s);
+
+// The entry whose name (without "KUBEFORGE_") is `name`.
+std::optional<Setting> SettingByName(std::string_view name);
 
 // The environment override when set and not empty, otherwise the built-in value.
 std::string SettingValue(Setting s);

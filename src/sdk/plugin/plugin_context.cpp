@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <regex>
 
+#include "sdk/authentication/iam_repository.h"
+#include "sdk/authentication/reader_config.h"
+#include "sdk/authentication/uaa_repository.h"
 #include "sdk/common/failure.h"
+#include "sdk/common/rest/client.h"
 #include "sdk/configuration/paths.h"
 
 namespace kf::sdk {
@@ -64,9 +68,31 @@ std::string pluginContext::Locale() const { return coreConfig_->Locale(); }
 sdk::PluginConfig& pluginContext::PluginConfig() const { return *pluginConfig_; }
 std::string pluginContext::PluginDirectory() const { return pluginPath_; }
 
-// The token service is not wired in yet; nothing is stored.
-Result<std::string> pluginContext::RefreshIAMToken() { return Error{"token refresh is not available yet"}; }
-Result<std::string> pluginContext::RefreshUAAToken() { return Error{"token refresh is not available yet"}; }
+// The tokens are stored only after the service handed out all of them, so a
+// failed refresh leaves the host's files as they were.
+Result<std::string> pluginContext::RefreshIAMToken() {
+  rest::Client client;
+  authentication::ReaderTokenSource source(*coreConfig_);
+  authentication::IAMAuthRepository repository(source, client);
+  authentication::IAMTokens tokens = repository.RefreshToken(IAMRefreshToken());
+  if (!tokens.ok()) return Error{tokens.error->message};
+  coreConfig_->SetIAMToken(tokens.IAM.AccessToken);
+  coreConfig_->SetIAMRefreshToken(tokens.IAM.RefreshToken);
+  coreConfig_->SetUAAToken(tokens.UAA.AccessToken);
+  coreConfig_->SetUAARefreshToken(tokens.UAA.RefreshToken);
+  return tokens.IAM.AccessToken;
+}
+
+Result<std::string> pluginContext::RefreshUAAToken() {
+  rest::Client client;
+  authentication::ReaderTokenSource source(*coreConfig_);
+  authentication::UAARepository repository(source, client);
+  authentication::UAATokens tokens = repository.RefreshToken(UAARefreshToken());
+  if (!tokens.ok()) return Error{tokens.error->message};
+  coreConfig_->SetUAAToken(tokens.UAA.AccessToken);
+  coreConfig_->SetUAARefreshToken(tokens.UAA.RefreshToken);
+  return tokens.UAA.AccessToken;
+}
 
 configuration::Region pluginContext::Region() const { return coreConfig_->Region(); }
 configuration::ResourceGroup pluginContext::ResourceGroup() const { return coreConfig_->ResourceGroup(); }

@@ -1,0 +1,351 @@
+#include "plugin/resources/halden_endpoint.h"
+
+#include <cctype>
+#include <ctime>
+#include <thread>
+
+#include "model/json_codec.h"
+#include "plugin/resources/platform.h"
+#include "plugin/resources/settings.h"
+#include "sdk/common/format.h"
+#include "sdk/terminal/colors.h"
+#include "sdk/trace/trace.h"
+
+namespace kf::plugin::resources {
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+std::string RFC3339(Clock::time_point t) {
+  std::time_t secs = Clock::to_time_t(t);
+  std::tm local = LocalTime(secs);
+  char buf[40];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &local);
+  std::string s = buf;
+  // "+0100" -> "+01:00", "+0000" -> "Z"
+  std::string zone = s.substr(19);
+  if (zone == "+0000") return s.substr(0, 19) + "Z";
+  return s.substr(0, 19) + zone.substr(0, 3) + ":" + zone.substr(3);
+}
+
+// Base64url without padding; nothing on a character outside the alphabet.
+std::optional<std::string> DecodeBase64URL(std::string_view in) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '-') return 62;
+    if (c == '_') return 63;
+    return -1;
+  };
+  if (in.size() % 4 == 1) return std::nullopt;
+  std::string out;
+  unsigned buffer = 0;
+  int bits = 0;
+  for (char c : in) {
+    int v = value(c);
+    if (v < 0) return std::nullopt;
+    buffer = (buffer << 6) | static_cast<unsigned>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((buffer >> bits) & 0xff);
+    }
+  }
+  return out;
+}
+
+std::optional<nlohmann::json> DecodeSegment(std::string_view segment) {
+  auto raw = DecodeBase64URL(segment);
+  if (!raw) return std::nullopt;
+  nlohmann::json j;
+  if (!model::ParseJSON(*raw, j, nullptr) || !j.is_object()) return std::nullopt;
+  return j;
+}
+
+std::int64_t NumericClaim(const nlohmann::json& claims, const char* name) {
+  auto it = claims.find(name);
+  if (it == claims.end() || !it->is_number()) return 0;
+  if (it->is_number_float()) return static_cast<std::int64_t>(it->get<double>());
+  if (it->is_number_unsigned()) return static_cast<std::int64_t>(it->get<std::uint64_t>());
+  return it->get<std::int64_t>();
+}
+
+std::string TextClaim(const nlohmann::json& claims, const char* name) {
+  auto it = claims.find(name);
+  if (it == claims.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_array() && !it->empty() && it->front().is_string()) return it->front().get<std::string>();
+  return {};
+}
+
+bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The response in a readable one-line form for the failure traces.
+std::string ResponseText(const std::optional<rest::Response>& response) {
+  if (!response) return "<nil>";
+  std::string headers = "map[";
+  bool first = true;
+  for (const auto& [name, values] : response->Headers) {
+    if (!first) headers += " ";
+    first = false;
+    headers += name + ":[";
+    for (std::size_t i = 0; i < values.size(); ++i) headers += (i ? " " : "") + values[i];
+    headers += "]";
+  }
+  headers += "]";
+  return Format("&{Status:%s StatusCode:%d Proto:%s Header:%s}", response->Status, response->StatusCode,
+                response->Proto, headers);
+}
+
+// The request as it would go on the wire, for when no exchange took place.
+std::string SynthesizedDump(const rest::WireRequest& wire) {
+  std::string target = wire.url;
+  std::string host;
+  if (auto scheme = target.find("://"); scheme != std::string::npos) {
+    auto slash = target.find('/', scheme + 3);
+    host = target.substr(scheme + 3, slash == std::string::npos ? std::string::npos : slash - scheme - 3);
+    target = slash == std::string::npos ? "/" : target.substr(slash);
+  }
+  return wire.method + " " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + rest::HeaderText(wire.header) + "\r\n";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+Result<StandardClaims> parseJWTToken(std::string_view token) {
+  if (token.substr(0, 7) == "bearer " || token.substr(0, 7) == "Bearer ") token.remove_prefix(7);
+  std::vector<std::string_view> segments;
+  std::size_t start = 0;
+  while (true) {
+    auto dot = token.find('.', start);
+    segments.push_back(token.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  if (segments.size() != 3) return Error{"token contains an invalid number of segments"};
+  if (!DecodeSegment(segments[0])) return Error{"token header does not decode"};
+  StandardClaims claims;
+  if (auto body = DecodeSegment(segments[1])) {
+    claims.ExpiresAt = NumericClaim(*body, "exp");
+    claims.IssuedAt = NumericClaim(*body, "iat");
+    claims.NotBefore = NumericClaim(*body, "nbf");
+    claims.Audience = TextClaim(*body, "aud");
+    claims.Issuer = TextClaim(*body, "iss");
+    claims.Subject = TextClaim(*body, "sub");
+    claims.Id = TextClaim(*body, "jti");
+  }
+  return claims;
+}
+
+std::string Sanitize(std::string_view text) {
+  static constexpr std::string_view kSecretHeaders[] = {"Authorization: ", "X-Auth-Refresh-Token: ",
+                                                        "X-Auth-Corlith-Apikey: "};
+  std::string out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto nl = text.find('\n', start);
+    std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    bool masked = false;
+    for (std::string_view header : kSecretHeaders) {
+      // any letter case, so a differently written name cannot slip through
+      if (StartsWithNoCase(line, header)) {
+        out.append(line.substr(0, header.size()));
+        out.append(kPrivateDataHidden);
+        masked = true;
+        break;
+      }
+    }
+    if (!masked) out.append(line);
+    if (nl == std::string_view::npos) break;
+    out += '\n';
+    start = nl + 1;
+  }
+  return out;
+}
+
+std::string EscapeSegment(std::string_view value) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  // "." and ".." are path steps, not names; encode their dots as well
+  if (out == "." || out == "..") {
+    std::string dots;
+    for (std::size_t i = 0; i < out.size(); ++i) dots += "%2E";
+    return dots;
+  }
+  return out;
+}
+
+ResultSink ResultSink::Any() {
+  ResultSink s;
+  s.any_ = std::make_shared<nlohmann::json>();
+  s.target_ = rest::Target::Into(*s.any_);
+  auto any = s.any_;
+  s.render_ = [any]() { return model::EncodeJSONIndent(model::Json::parse(any->dump()), "", "    "); };
+  return s;
+}
+
+Result<std::string> ResultSink::Render() const {
+  if (!render_) return std::string("null");
+  try {
+    return render_();
+  } catch (const std::exception& e) {
+    return Error{e.what()};
+  }
+}
+
+// ---------------------------------------------------------------- the endpoint
+
+HaldenEndpoint::HaldenEndpoint(sdk::PluginContext& context, std::string corlithUsername, std::string corlithAPIKey)
+    : AccessToken(context.IAMToken()),
+      BaseURL(GetHaldenAPIBaseURL(context.PluginConfig())),
+      AccountID(context.AccountID()),
+      SpaceID(context.CurrentSpace().GUID),
+      RefreshToken(context.IAMRefreshToken()),
+      CorlithUsername(std::move(corlithUsername)),
+      CorlithAPIKey(std::move(corlithAPIKey)),
+      Context(context),
+      Pause([](std::chrono::seconds d) { std::this_thread::sleep_for(d); }) {}
+
+std::unique_ptr<HaldenEndpoint> GetHaldenEndpoint(sdk::PluginContext& context, const std::string& corlithUsername,
+                                                  const std::string& corlithAPIKey) {
+  return std::make_unique<HaldenEndpoint>(context, corlithUsername, corlithAPIKey);
+}
+
+const rest::Client& HaldenEndpoint::client() {
+  if (!restClient_) {
+    auto seconds = [] {
+      std::int64_t t = GetResourceTimeout();
+      // zero or less leaves the phase without a limit
+      return std::chrono::milliseconds(t > 0 ? t * 1000 : 0);
+    };
+    rest::Transport transport;
+    transport.connectTimeout = seconds();
+    transport.keepAlivePeriod = seconds();
+    transport.idleConnTimeout = seconds();
+    transport.responseHeaderTimeout = seconds();
+    transport.expectContinueTimeout = seconds();
+    transport.totalTimeout = std::chrono::milliseconds(0);
+    transport.maxIdleConns = 100;
+    restClient_ = std::make_unique<rest::Client>(transport);
+  }
+  return *restClient_;
+}
+
+rest::Request HaldenEndpoint::newRequest(const std::string& method, const std::string& path,
+                                         const std::optional<model::Json>& body) const {
+  rest::Request request(Format("%s%s", BaseURL, path));
+  request.Method(method);
+  request.Set("Authorization", AccessToken);
+  request.Set("X-Auth-Refresh-Token", RefreshToken);
+  request.Set("X-Auth-Resource-Account", AccountID);
+  if (!SpaceID.empty()) request.Set("X-Auth-Resource-Space", SpaceID);
+  request.Set("X-Region", getRegion(BaseURL, Context));
+  request.Set("Accept", "application/json");
+  request.Set("Content-Type", "application/json");
+  if (!CorlithUsername.empty()) request.Set("X-Auth-Corlith-Username", CorlithUsername);
+  if (!CorlithAPIKey.empty()) request.Set("X-Auth-Corlith-APIKey", CorlithAPIKey);
+  if (body) request.Body(*body);
+  return request;
+}
+
+Status HaldenEndpoint::makeRequest(const std::string& method, const std::string& path,
+                                   const std::optional<model::Json>& body, const ResultSink& result) {
+  if (Status fresh = refreshTokensIfNeeded(); !fresh) return fresh;
+  Clock::time_point start = Clock::now();
+  rest::Request request = newRequest(method, path, body);
+  trace::Logf("Request URL %s %s%s", method, BaseURL, path);
+
+  rest::Request probe = request;
+  auto wire = probe.Build();
+  if (!wire) {
+    trace::Logf("An error occurred while building request:\n%s\n", wire.error());
+    return Error{wire.error()};
+  }
+
+  model::ErrorResponse failure;
+  rest::Outcome outcome = client().Do(request, result.target(), rest::Target::Into(failure));
+  Clock::time_point end = Clock::now();
+
+  // The headers exactly as they went out; when nothing went out, as they would have.
+  std::string requestDump = outcome.response && !outcome.response->RequestDump.empty()
+                                ? outcome.response->RequestDump
+                                : SynthesizedDump(*wire);
+  trace::Logf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), RFC3339(start), Sanitize(requestDump));
+
+  if (!failure.ReqID.empty()) {
+    trace::Logf("Request failed with response: %v", ResponseText(outcome.response));
+    auto text = PrintJSON(failure);
+    if (!text) {
+      trace::Logf("Could not unmarshal JSON: %v", model::EncodeJSON(model::ToJson(failure)));
+      return Error{Format("Request failed with response: %v", ResponseText(outcome.response))};
+    }
+    return Error{*text};
+  }
+  if (!outcome.ok()) {
+    trace::Logln("err", outcome.errorText());
+    if (outcome.error->kind == rest::ErrorKind::kConnection) return Error{"unable to connect to " + wire->url};
+    trace::Logf("Request failed with error: %#v, %v", outcome.errorText(), ResponseText(outcome.response));
+    return Error{outcome.errorText()};
+  }
+  const rest::Response& response = *outcome.response;
+  if (response.StatusCode > 299) {
+    trace::Logf("Request responded with unexpected return code %d: %v", response.StatusCode,
+                ResponseText(outcome.response));
+    return Error{Format("Received unexpected response code: %d", response.StatusCode)};
+  }
+  auto rendered = result.Render();
+  if (!rendered) {
+    trace::Logf("An error occurred while dumping response body:\n%s\n", rendered.error());
+    return Error{rendered.error()};
+  }
+  double elapsed = std::chrono::duration<double, std::milli>(end - start).count();
+  trace::Logf("\n%s [%s] %s %.0fms\n%s\n%s\n%s\n\n", terminal::HeaderColor("RESPONSE:"), RFC3339(end),
+              terminal::HeaderColor("Elapsed:"), elapsed, Sanitize(response.ResponseDump),
+              terminal::HeaderColor("Body:"), *rendered);
+  return Status::Ok();
+}
+
+Status HaldenEndpoint::refreshTokensIfNeeded() { return refreshIAMTokenIfNeeded(); }
+
+Status HaldenEndpoint::refreshIAMTokenIfNeeded() {
+  trace::Logln("Validating IAM token locally");
+  auto claims = parseJWTToken(Context.IAMToken());
+  if (!claims) return Status::Ok();
+  std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  bool invalid = (claims->ExpiresAt != 0 && now > claims->ExpiresAt) ||
+                 (claims->IssuedAt != 0 && now < claims->IssuedAt) ||
+                 (claims->NotBefore != 0 && now < claims->NotBefore);
+  if (!invalid) return Status::Ok();
+  trace::Logln("The IAM token is expired, attempting to refresh");
+  auto refreshed = Context.RefreshIAMToken();
+  if (!refreshed) {
+    trace::Logln("Failed to refresh IAM token");
+    return Error{std::string(kLoginTokenExpired)};
+  }
+  trace::Logf("Updated IAM token successfully, new token is: %s", kPrivateDataHidden);
+  trace::Logln("Sleeping for a moment to allow token issue time to become valid");
+  AccessToken = *refreshed;
+  if (Pause) Pause(std::chrono::seconds(1));
+  return Status::Ok();
+}
+
+}  // namespace kf::plugin::resources

@@ -1,0 +1,189 @@
+#pragma once
+// The Halden API client of one command run: identity headers, token freshness,
+// masked trace dumps, and one error value per failure. Its operations are thin
+// wrappers over makeRequest; the configuration download shares headers and client.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/record.h"
+#include "model/records.h"
+#include "sdk/common/rest/client.h"
+#include "sdk/common/result.h"
+#include "sdk/plugin/plugin_context.h"
+
+namespace kf::plugin::resources {
+
+// Error texts that reach handlers.
+inline constexpr std::string_view kLoginTokenExpired =
+    "Login token is expired. Please update tokens using 'cir login' and try again";
+inline constexpr std::string_view kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
+// The infrastructure API key header, as sent (canonical form).
+inline constexpr std::string_view kCorlithAPIKeyHeader = "X-Auth-Corlith-Apikey";
+
+// The standard time and identity claims of a JSON Web Token; 0 or empty when absent.
+struct StandardClaims {
+  std::int64_t ExpiresAt = 0;
+  std::int64_t IssuedAt = 0;
+  std::int64_t NotBefore = 0;
+  std::string Audience;
+  std::string Issuer;
+  std::string Subject;
+  std::string Id;
+};
+
+// Claims of a token, without checking its signature; "bearer "/"Bearer " is dropped first.
+Result<StandardClaims> parseJWTToken(std::string_view token);
+
+// The text with the values of the secret header lines replaced by the mask.
+std::string Sanitize(std::string_view text);
+
+// Compact JSON of a value (the platform's escaping).
+template <class T>
+Result<std::string> PrintJSON(const T& value) {
+  try {
+    return model::Marshal(value);
+  } catch (const std::exception& e) {
+    return Error{e.what()};
+  }
+}
+
+// What a success body is decoded into: nothing, a record or list, or any JSON value
+// that is thrown away (so that an empty body is still an error).
+class ResultSink {
+ public:
+  ResultSink() = default;
+  template <class T>
+  static ResultSink Into(T& out) {
+    ResultSink s;
+    s.target_ = rest::Target::Into(out);
+    s.render_ = [&out]() { return model::MarshalIndent(out, "", "    "); };
+    return s;
+  }
+  static ResultSink Any();
+
+  const rest::Target& target() const { return target_; }
+  // The indented JSON of the decoded result; "null" when there is none.
+  Result<std::string> Render() const;
+
+ private:
+  rest::Target target_;
+  std::function<std::string()> render_;
+  std::shared_ptr<nlohmann::json> any_;
+};
+
+class HaldenEndpoint {
+ public:
+  HaldenEndpoint(sdk::PluginContext& context, std::string corlithUsername, std::string corlithAPIKey);
+  virtual ~HaldenEndpoint() = default;
+  HaldenEndpoint(const HaldenEndpoint&) = delete;
+  HaldenEndpoint& operator=(const HaldenEndpoint&) = delete;
+
+  std::string AccessToken;  // "Bearer " and the token
+  std::string BaseURL;
+  std::string AccountID;
+  std::string SpaceID;
+  std::string RefreshToken;
+  std::string CorlithUsername;
+  std::string CorlithAPIKey;
+  sdk::PluginContext& Context;
+  // The pause after a token refresh; tests replace it.
+  std::function<void(std::chrono::seconds)> Pause;
+
+  // ---- clusters and workers
+  virtual Result<model::Clusters> GetAllClusters();
+  virtual Result<model::Cluster> GetCluster(const std::string& clusterNameOrID, bool showResources);
+  virtual Status CreateCluster(const model::ClusterConfig& config);
+  virtual Status UpdateCluster(const std::string& clusterNameOrID, const model::UpdateMasterCommand& command);
+  virtual Status RemoveCluster(const std::string& clusterNameOrID, const std::string& deleteResources);
+  virtual Result<model::KubeVersions> GetKubeVersions();
+  virtual Result<model::Workers> GetClusterWorkers(const std::string& clusterNameOrID);
+  virtual Result<model::Worker> GetWorker(const std::string& workerID);
+  virtual Status AddClusterWorkers(const std::string& clusterNameOrID, const model::WorkerConfig& worker);
+  virtual Status RemoveClusterWorker(const std::string& clusterNameOrID, const std::string& workerID);
+  virtual Status UpdateClusterWorker(const std::string& clusterNameOrID, const std::string& workerID,
+                                     const model::UpdateWorkerCommand& command);
+  // ---- locations, machine types, VLANs and subnets
+  virtual Result<std::vector<std::string>> GetDataCenters();
+  virtual Result<std::vector<std::string>> GetDedicatedDataCenters();
+  virtual Result<model::MachineTypes> GetDataCenterMachineTypes(const std::string& datacenter);
+  virtual Result<std::vector<model::VLAN>> GetDataCenterVLANs(const std::string& datacenter);
+  virtual Result<std::vector<model::Subnet>> GetSubnets();
+  virtual Status CreateClusterSubnet(const std::string& clusterID, const std::string& size, const std::string& vlanID);
+  virtual Status AddClusterSubnet(const std::string& clusterID, const std::string& subnetID);
+  virtual Result<std::vector<model::VlanConfigField>> GetClusterUserSubnet(const std::string& clusterID);
+  virtual Status AddClusterUserSubnet(const std::string& clusterID, const model::UserSubnet& userSubnet);
+  virtual Status RmClusterUserSubnet(const std::string& clusterID, const std::string& subnetID,
+                                     const std::string& vlanID);
+  // ---- service binding
+  virtual Result<model::ServiceBindResponse> BindServiceToNamespace(const std::string& clusterNameOrID,
+                                                                    const std::string& namespace_,
+                                                                    const std::string& serviceInstanceGUID);
+  virtual Result<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
+      const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID,
+      const std::string& serviceKeyGUID, const std::string& credentials);
+  virtual Status UnbindServiceFromNamespace(const std::string& clusterNameOrID, const std::string& namespace_,
+                                            const std::string& serviceInstanceGUID);
+  virtual Result<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(
+      const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID);
+  virtual Result<model::BoundServices> ListBoundServices(const std::string& clusterNameOrID,
+                                                         const std::string& namespace_);
+  // ---- webhooks, account and messages
+  virtual Status RegisterWebhook(const std::string& cluster, const model::ClusterWebhook& webhook);
+  virtual Status ResetAPIKey();
+  virtual Status SetCredentials();
+  virtual Status UnsetCredentials();
+  virtual Result<std::vector<model::UserMessage>> GetMessages();
+  virtual Result<model::DedicatedConfig> IsDedicated();
+  // ---- logging configuration
+  virtual Result<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(const std::string& cluster);
+  virtual Result<model::LoggingConfigExtension> CreateLoggingConfig(const std::string& cluster,
+                                                                    const model::NamespaceConfig& loggingConfig);
+  virtual Result<model::LoggingConfigExtension> UpdateLoggingConfig(const std::string& cluster,
+                                                                    const model::NamespaceConfig& loggingConfig);
+  virtual Status DeleteNamespaceLoggingConfig(const std::string& cluster, const std::string& namespace_);
+  virtual Status DeleteLoggingConfig(const std::string& cluster, const std::string& id);
+  virtual Result<model::NamespaceConfig> GetNamespaceConfig(const std::string& cluster, const std::string& id);
+  // ---- application load balancers
+  virtual Result<std::vector<std::string>> GetALBTypes();
+  virtual Result<std::vector<model::ALBConfig>> GetClusterALBs(const std::string& clusterNameOrID);
+  virtual Result<model::ALBConfig> GetClusterALB(const std::string& albID);
+  virtual Status ConfigureALB(const std::string& albID, const model::ALBConfig& config);
+  // ---- cluster configuration download
+  virtual Result<std::string> StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
+                                              bool admin);
+  virtual Result<std::string> StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
+                                                  bool admin);
+  virtual Status DownloadBinary(const std::string& uri, const std::string& localPath);
+
+  // ---- the pipeline
+  // `body`: a JSON body or none; `result`: where a success body goes.
+  Status makeRequest(const std::string& method, const std::string& path, const std::optional<model::Json>& body,
+                     const ResultSink& result);
+  rest::Request newRequest(const std::string& method, const std::string& path,
+                           const std::optional<model::Json>& body) const;
+  const rest::Client& client();
+  Status refreshTokensIfNeeded();
+
+ private:
+  Status refreshIAMTokenIfNeeded();
+  template <class T>
+  Result<T> get(const std::string& path);
+
+  std::unique_ptr<rest::Client> restClient_;
+};
+
+// The endpoint of a run; handlers pass two empty texts except the credentials command.
+std::unique_ptr<HaldenEndpoint> GetHaldenEndpoint(sdk::PluginContext& context, const std::string& corlithUsername,
+                                                  const std::string& corlithAPIKey);
+
+// A caller's value as one path segment or query value: everything but the RFC 3986
+// unreserved characters is percent-encoded, so it cannot change the resource addressed.
+std::string EscapeSegment(std::string_view value);
+
+}  // namespace kf::plugin::resources

@@ -1,0 +1,312 @@
+#include "plugin/resources/kube_config.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/settings.h"
+#include "sdk/common/format.h"
+#include "sdk/trace/trace.h"
+
+namespace kf::plugin::resources {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ZipDiscard {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
+
+struct ZipFileClose {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using ZipEntry = std::unique_ptr<zip_file_t, ZipFileClose>;
+
+struct FileClose {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileClose>;
+
+constexpr fs::perms kDirPerms = fs::perms(0755);
+constexpr unsigned kUnixTypeMask = 0170000;
+constexpr unsigned kUnixSymlink = 0120000;
+constexpr unsigned kUnixDirectory = 0040000;
+
+Error FsError(const std::string& what, const fs::path& path, const std::error_code& ec) {
+  return Error{what + " " + path.string() + ": " + ec.message()};
+}
+
+// Creates the directory and its missing parents, each new one with `perms`.
+std::error_code MkdirAll(const fs::path& dir, fs::perms perms) {
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return {};
+  if (dir.has_parent_path() && dir.parent_path() != dir) {
+    if (auto pec = MkdirAll(dir.parent_path(), perms)) return pec;
+  }
+  if (fs::create_directory(dir, ec)) fs::permissions(dir, perms, ec);
+  if (ec && !fs::is_directory(dir)) return ec;
+  return {};
+}
+
+// Directory entries in ascending byte order of their names.
+Result<std::vector<fs::directory_entry>> SortedEntries(const fs::path& dir) {
+  std::error_code ec;
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+  if (ec) return FsError("open", dir, ec);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a.path().filename().string() < b.path().filename().string();
+  });
+  return entries;
+}
+
+// The entry's path below `target`, or an error when the name is absolute or climbs out.
+Result<fs::path> EntryPath(const fs::path& target, const std::string& name) {
+  auto refused = [&name] { return Error{Format("illegal file path in archive: %s", name)}; };
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return refused();
+  if (name.size() >= 2 && name[1] == ':') return refused();  // a drive letter
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    auto sep = name.find_first_of("/\\", start);
+    std::string part = name.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+    if (part == "..") {
+      if (--depth < 0) return refused();
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    if (sep == std::string::npos) break;
+    start = sep + 1;
+  }
+  return (target / fs::path(name)).lexically_normal();
+}
+
+std::string RandomArchiveName() {
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  return Format("kubeConfig-%d.zip", std::uniform_int_distribution<int>(0, 9998)(rng));
+}
+
+// Removes the file when it goes out of scope.
+class RemoveOnExit {
+ public:
+  explicit RemoveOnExit(fs::path path) : path_(std::move(path)) {}
+  ~RemoveOnExit() {
+    std::error_code ec;
+    fs::remove(path_, ec);
+  }
+  RemoveOnExit(const RemoveOnExit&) = delete;
+  RemoveOnExit& operator=(const RemoveOnExit&) = delete;
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+Status CheckClusterDirName(const std::string& clusterNameOrID) {
+  if (clusterNameOrID.empty() || clusterNameOrID == "." || clusterNameOrID == ".." ||
+      clusterNameOrID.find_first_of("/\\") != std::string::npos) {
+    return Error{Format("Invalid cluster name for a configuration directory: %q", clusterNameOrID)};
+  }
+  return Status::Ok();
+}
+
+Status writeFile(const std::string& name, std::istream& source, fs::perms perms) {
+  std::error_code ec;
+  bool existed = fs::exists(fs::symlink_status(name, ec));
+  File out(std::fopen(name.c_str(), "w+b"));
+  if (!out) return Error{Format("open %s: %s", name, std::string(std::strerror(errno)))};
+  if (!existed) fs::permissions(name, perms, ec);
+  char buf[1 << 15];
+  bool failed = false;
+  while (source) {
+    source.read(buf, sizeof buf);
+    std::streamsize n = source.gcount();
+    if (n > 0 && std::fwrite(buf, 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n)) {
+      failed = true;
+      break;
+    }
+  }
+  if (source.bad()) failed = true;
+  if (std::fclose(out.release()) != 0) failed = true;
+  if (failed) {
+    fs::remove(name, ec);
+    return Error{Format("write %s: copy failed", name)};
+  }
+  return Status::Ok();
+}
+
+Result<std::string> kubeConfigDir(const std::string& baseDir) {
+  auto entries = SortedEntries(baseDir);
+  if (!entries) return Error{entries.error()};
+  for (const auto& e : *entries) {
+    std::error_code ec;
+    // a symbolic link is not taken for the extracted directory
+    if (fs::is_directory(e.symlink_status(ec)) && e.path().filename().string().rfind("kubeConfig", 0) == 0) {
+      return (fs::path(baseDir) / e.path().filename()).string();
+    }
+  }
+  return Error{"Unable to locate extracted configuration directory"};
+}
+
+Status unzip(const std::string& source, const std::string& destination) {
+  int code = 0;
+  ZipArchive archive(zip_open(source.c_str(), ZIP_RDONLY, &code));
+  if (!archive) {
+    zip_error_t err;
+    zip_error_init_with_code(&err, code);
+    std::string text = Format("zip: %s: %s", source, std::string(zip_error_strerror(&err)));
+    zip_error_fini(&err);
+    return Error{text};
+  }
+  if (auto ec = MkdirAll(destination, kDirPerms)) return FsError("mkdir", destination, ec);
+  zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    if (Status s = extractAndWriteFile(destination, archive.get(), static_cast<zip_uint64_t>(i)); !s) return s;
+  }
+  return Status::Ok();
+}
+
+Status extractAndWriteFile(const std::string& target, zip* archive, unsigned long long index) {
+  const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+  if (!rawName) return Error{Format("zip: %s", std::string(zip_strerror(archive)))};
+  std::string name = rawName;
+
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes);
+  unsigned mode = opsys == ZIP_OPSYS_UNIX ? (attributes >> 16) : 0;
+  if ((mode & kUnixTypeMask) == kUnixSymlink) {
+    return Error{Format("symbolic link in archive refused: %s", name)};
+  }
+  bool isDir = (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
+               (mode & kUnixTypeMask) == kUnixDirectory;
+  unsigned bits = mode & 0777;
+  if (bits == 0) bits = isDir ? 0755 : 0644;
+
+  ZipEntry data(zip_fopen_index(archive, index, 0));
+  if (!data) return Error{Format("zip: %s: %s", name, std::string(zip_strerror(archive)))};
+
+  auto path = EntryPath(target, name);
+  if (!path) return Error{path.error()};
+
+  std::error_code ec;
+  if (isDir) {
+    MkdirAll(*path, fs::perms(bits));
+    return Status::Ok();
+  }
+  MkdirAll(path->parent_path(), kDirPerms);
+  // never write through a link that is already there
+  if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", path->string())};
+  bool existed = fs::exists(*path, ec);
+  File out(std::fopen(path->c_str(), "wb"));
+  if (!out) return Error{Format("open %s: %s", path->string(), std::string(std::strerror(errno)))};
+  if (!existed) fs::permissions(*path, fs::perms(bits), ec);
+  char buf[1 << 15];
+  while (true) {
+    zip_int64_t n = zip_fread(data.get(), buf, sizeof buf);
+    if (n < 0) return Error{Format("zip: %s: %s", name, std::string(zip_file_strerror(data.get())))};
+    if (n == 0) break;
+    if (std::fwrite(buf, 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n)) {
+      return Error{Format("write %s: %s", path->string(), std::string(std::strerror(errno)))};
+    }
+  }
+  if (std::fclose(out.release()) != 0) return Error{Format("write %s: close failed", path->string())};
+  return Status::Ok();
+}
+
+// ---------------------------------------------------------------- downloads of HaldenEndpoint
+
+Status HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string& localPath) {
+  rest::Request request(Format("%s%s", BaseURL, uri));
+  request.Set("Authorization", AccessToken);
+  request.Set("X-Auth-Refresh-Token", RefreshToken);
+  request.Set("X-Auth-Resource-Account", AccountID);
+  request.Set("X-Region", getRegion(BaseURL, Context));
+  // Present without a value: the client adds its JSON defaults only to requests lacking the name.
+  request.mutableHeader()["Accept"] = {};
+  request.mutableHeader()["Content-Type"] = {};
+  if (auto built = rest::Request(request).Build(); !built) return Error{built.error()};
+
+  trace::Logf("Downloading binary from %s to %s", uri, localPath);
+  rest::Outcome outcome = client().Do(request);
+  if (!outcome.ok()) {
+    switch (outcome.error->kind) {
+      case rest::ErrorKind::kStatus:
+        return Error{outcome.error->body};
+      case rest::ErrorKind::kRead:
+        return Error{"Unable to download config. Error reading response"};
+      default:
+        return Error{outcome.errorText()};
+    }
+  }
+  std::istringstream body(outcome.response->Body);
+  return writeFile(localPath, body, fs::perms(0644));
+}
+
+Result<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
+                                                        bool admin) {
+  if (Status s = CheckClusterDirName(clusterNameOrID); !s) return Error{s.error()};
+  std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
+  path = Format("%s?format=yaml", path);
+  fs::path dir = fs::path(baseDir) / (clusterNameOrID + (admin ? "-admin" : ""));
+  MkdirAll(dir, kDirPerms);
+  fs::path file = dir / Format("kube-config-%s.yml", clusterNameOrID);
+  std::error_code ec;
+  fs::remove_all(file, ec);
+  if (ec) return FsError("remove", file, ec);
+  if (Status s = DownloadBinary(path, file.string()); !s) return Error{s.error()};
+  return file.string();
+}
+
+Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
+                                                    bool admin) {
+  if (Status s = CheckClusterDirName(clusterNameOrID); !s) return Error{s.error()};
+  MkdirAll(baseDir, kDirPerms);
+  std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
+
+  // A name of our own: never write over another run's archive.
+  fs::path archive;
+  for (int attempt = 0;; ++attempt) {
+    archive = fs::path(baseDir) / RandomArchiveName();
+    File reserved(std::fopen(archive.c_str(), "wbx"));
+    if (reserved) break;
+    if (errno != EEXIST || attempt >= 1000) {
+      return Error{Format("create %s: %s", archive.string(), std::string(std::strerror(errno)))};
+    }
+  }
+  RemoveOnExit removeArchive(archive);
+
+  if (Status s = DownloadBinary(path, archive.string()); !s) return Error{s.error()};
+  if (Status s = unzip(archive.string(), baseDir); !s) return Error{s.error()};
+  auto extracted = kubeConfigDir(baseDir);
+  if (!extracted) return Error{extracted.error()};
+  trace::Logf("Located unzipped directory: %s", *extracted);
+
+  fs::path target = fs::path(baseDir) / (clusterNameOrID + (admin ? "-admin" : ""));
+  std::error_code ec;
+  fs::remove_all(target, ec);
+  if (ec) return FsError("remove", target, ec);
+  fs::rename(*extracted, target, ec);
+  if (ec) return Error{Format("Unable to extract config archive to desired location: %s", target.string())};
+
+  auto entries = SortedEntries(target);
+  if (!entries) return Error{entries.error()};
+  for (const auto& e : *entries) {
+    std::string name = e.path().filename().string();
+    if (name.find(".yml") != std::string::npos) return Format("%s/%s", target.string(), name);
+  }
+  return Error{"Unable to locate kube config in zip archive"};
+}
+
+}  // namespace kf::plugin::resources

@@ -1,0 +1,32 @@
+#pragma once
+// Unpacking of a downloaded cluster configuration archive, and the file writes of
+// the configuration download (the downloads themselves are HaldenEndpoint operations).
+#include <filesystem>
+#include <istream>
+#include <string>
+
+#include "sdk/common/result.h"
+
+struct zip;
+
+namespace kf::plugin::resources {
+
+// Writes `source` to `name` (created with `perms` when absent, truncated when present);
+// a failed copy removes the file.
+Status writeFile(const std::string& name, std::istream& source, std::filesystem::perms perms);
+
+// The first directory in `baseDir` (names in byte order) whose name begins with "kubeConfig".
+Result<std::string> kubeConfigDir(const std::string& baseDir);
+
+// Extracts every entry of the archive `source` below `destination`, in archive order.
+// An entry that is absolute, climbs out through "..", or is a symbolic link fails the whole run.
+Status unzip(const std::string& source, const std::string& destination);
+
+// Writes entry `index` of `archive` below `target`.
+Status extractAndWriteFile(const std::string& target, zip* archive, unsigned long long index);
+
+// Refuses a cluster name that cannot be one directory name of its own:
+// "", ".", "..", or a name holding "/" or "\".
+Status CheckClusterDirName(const std::string& clusterNameOrID);
+
+}  // namespace kf::plugin::resources
