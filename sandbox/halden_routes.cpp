@@ -273,8 +273,9 @@ void CreateCluster(Call& c) {
     workers.WorkerNum = 1;
   }
   AddWorkers(c.a, hc, workers, cl.MasterVersion);
+  std::string id = cl.ID;
   c.a.clusters.push_back(std::move(hc));
-  Send(c.res, 201, nlohmann::json{{"id", cl.ID}}.dump());
+  Send(c.res, 201, nlohmann::json{{"id", id}}.dump());
 }
 
 void UpdateCluster(Call& c) {
