@@ -1,16 +1,19 @@
 // kf-sandbox: serves the local stand-in of the remote services until SIGINT or SIGTERM.
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "halden.h"
 #include "sandbox.h"
 
 namespace {
 
 void Usage() {
-  std::cerr << "usage: kf-sandbox [--http] [--address-file PATH]\n"
+  std::cerr << "usage: kf-sandbox [--http] [--address-file PATH] [--seed default|dedicated|empty|large]\n"
+               "                  [--seed-size N] [--seed-file PATH]\n"
                "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n";
 }
 
@@ -19,12 +22,21 @@ void Usage() {
 int main(int argc, char** argv) {
   kf::sandbox::Options options;
   std::string addressFile;
+  std::string seedName = "default";
+  std::string seedFile;
+  int seedSize = 10000;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--http") {
       options.tls = false;
     } else if (arg == "--address-file" && i + 1 < argc) {
       addressFile = argv[++i];
+    } else if (arg == "--seed" && i + 1 < argc) {
+      seedName = argv[++i];
+    } else if (arg == "--seed-size" && i + 1 < argc) {
+      seedSize = std::atoi(argv[++i]);
+    } else if (arg == "--seed-file" && i + 1 < argc) {
+      seedFile = argv[++i];
     } else {
       Usage();
       return 2;
@@ -38,7 +50,19 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  auto seed = kf::sandbox::ParseHaldenSeed(seedName);
+  if (!seed || seedSize < 0) {
+    Usage();
+    return 2;
+  }
   kf::sandbox::Sandbox sandbox(options);
+  sandbox.Halden().LoadSeed(*seed, seedSize);
+  if (!seedFile.empty()) {
+    if (std::string err = sandbox.Halden().LoadSeedFile(seedFile); !err.empty()) {
+      std::cerr << "kf-sandbox: " << err << "\n";
+      return 1;
+    }
+  }
   if (std::string err = sandbox.Start(); !err.empty()) {
     std::cerr << "kf-sandbox: " << err << "\n";
     return 1;

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "certs.h"
+#include "halden.h"
 #include "routes.h"
 
 namespace kf::sandbox {
@@ -111,7 +112,8 @@ std::map<std::string, std::vector<std::string>> RecordedRequest::Form() const {
   return form;
 }
 
-Sandbox::Sandbox(Options options) : options_(std::move(options)), hmacKey_(RandomHex(32)) {
+Sandbox::Sandbox(Options options)
+    : options_(std::move(options)), hmacKey_(RandomHex(32)), halden_(std::make_unique<HaldenService>()) {
   pluginVersions_ = R"([{"version":"0.1.390","updated":"2026-01-05T10:00:00Z"}])";
 }
 
@@ -140,6 +142,7 @@ std::string Sandbox::Start() {
 
   InstallBuiltinRoutes(*this);
   for (const auto& install : options_.routes) install(*this);
+  InstallHaldenRoutes(*this, *halden_);
   // Last: everything else is recorded and answered 404, unless scripted.
   for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH"}) {
     Handle(method, ".*", [](const httplib::Request&, httplib::Response& res) {

@@ -45,6 +45,7 @@ struct Answer {
 };
 
 class Sandbox;
+class HaldenService;
 using RouteInstaller = std::function<void(Sandbox&)>;
 
 struct Options {
@@ -101,6 +102,11 @@ class Sandbox {
   std::string IssueRefreshToken(const std::string& service);  // "iam" or "uaa"
   bool ConsumeRefreshToken(const std::string& service, const std::string& token);
 
+  // Empty when `token` is an access token this sandbox issued and not expired, else why not.
+  std::string VerifyAccessToken(const std::string& token) const;
+  // The Halden cluster service's account (default seed until another is loaded).
+  HaldenService& Halden() { return *halden_; }
+
   // The plugin repository's version list, as a JSON array text.
   void SetPluginVersions(std::string jsonList);
   std::string PluginVersions() const;
@@ -144,6 +150,7 @@ class Sandbox {
   std::map<std::string, std::set<std::string>> refreshTokens_;
   std::string pluginVersions_;
   int tokenCounter_ = 0;
+  std::unique_ptr<HaldenService> halden_;
 };
 
 // Base64url without padding, as in JSON Web Tokens.

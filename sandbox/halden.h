@@ -1,0 +1,95 @@
+#pragma once
+// The sandbox's stand-in of the Halden cluster service: one account held in memory,
+// served below "/v1". State changes happen at once and deterministically; whatever a
+// real service would finish later (deploying, reloading, updating) stays in its
+// transitional state until Settle() is called.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+namespace kf::sandbox {
+
+class Sandbox;
+
+enum class HaldenSeed { Default, Dedicated, Empty, Large };
+
+// "default", "dedicated", "empty", "large"; nothing for any other text.
+std::optional<HaldenSeed> ParseHaldenSeed(const std::string& name);
+
+struct HaldenCluster {
+  model::Cluster cluster;
+  std::vector<model::Worker> workers;
+  std::vector<model::BoundService> services;
+  std::vector<model::LoggingConfigExtension> logging;
+  std::vector<model::ALBConfig> albs;
+  std::vector<model::ClusterWebhook> webhooks;
+};
+
+struct HaldenAccount {
+  std::vector<HaldenCluster> clusters;  // in creation order
+  std::vector<model::KubeVersion> kubeVersions;
+  std::vector<std::string> datacenters;
+  std::vector<std::string> dedicatedDatacenters;
+  std::map<std::string, std::vector<model::MachineType>> machineTypes;  // by datacenter
+  std::map<std::string, std::vector<model::VLAN>> vlans;               // by datacenter
+  std::vector<model::Subnet> subnets;                                   // portable subnets of the account
+  std::vector<std::string> albTypes;
+  std::vector<model::UserMessage> messages;
+  std::optional<model::DedicatedConfig> dedicated;  // set: the account is a dedicated one
+  std::string region = "us-south";
+  bool credentialsSet = false;
+  std::string credentialsUser;  // the infrastructure user name; the key itself is not kept
+  int apiKeyResets = 0;
+  std::uint64_t nextNumber = 1;  // for identifiers made by the service
+};
+
+// Builds one of the prepared accounts; `largeCount` is the number of clusters of Large.
+HaldenAccount MakeHaldenAccount(HaldenSeed seed, int largeCount = 10000);
+
+// Reads an account from JSON text. Keys (all optional): "clusters" (cluster documents,
+// each may carry "workers", "services", "logging", "albs"), "dedicated", "messages",
+// "kubeVersions", "datacenters", "dedicatedDatacenters", "albTypes". What the document
+// leaves out comes from the empty account. Returns an error text, empty on success.
+std::string ParseHaldenAccount(const std::string& json, HaldenAccount& out);
+
+class HaldenService {
+ public:
+  HaldenService();
+
+  void LoadSeed(HaldenSeed seed, int largeCount = 10000);
+  std::string LoadSeedJSON(const std::string& json);  // error text, empty on success
+  std::string LoadSeedFile(const std::string& path);  // error text, empty on success
+
+  // Switches the dedicated-environment probe: a config makes the account dedicated.
+  void SetDedicated(std::optional<model::DedicatedConfig> config);
+  void SetMessages(std::vector<model::UserMessage> messages);
+  // Completes every transition in progress: deploying, reloading, rebooting and
+  // updating workers and clusters become normal (updated workers take their target version).
+  void Settle();
+
+  // Views for tests and the executable; copies taken under the lock.
+  HaldenAccount Snapshot() const;
+  std::optional<HaldenCluster> FindCluster(const std::string& nameOrID) const;
+
+  // Runs `f(account)` under the service's lock.
+  template <class F>
+  auto WithAccount(F&& f) {
+    std::lock_guard lock(mu_);
+    return f(account_);
+  }
+
+ private:
+  mutable std::mutex mu_;
+  HaldenAccount account_;
+};
+
+// Installs the "/v1/..." routes of `service` into `sandbox` (the configuration probe
+// "/v1/config" stays with the probe routes).
+void InstallHaldenRoutes(Sandbox& sandbox, HaldenService& service);
+
+}  // namespace kf::sandbox

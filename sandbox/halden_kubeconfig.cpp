@@ -1,0 +1,136 @@
+// The configuration download of a cluster: a kube-config YAML with the cluster's CA
+// certificate (and, for the administrator, a client certificate and key), served as
+// a zip archive or as the YAML alone.
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <zip.h>
+
+#include <memory>
+
+#include "certs.h"
+#include "halden_internal.h"
+
+namespace kf::sandbox {
+namespace {
+
+struct BioDeleter {
+  void operator()(BIO* b) const { BIO_free(b); }
+};
+
+std::string KeyPEM(EVP_PKEY* key) {
+  std::unique_ptr<BIO, BioDeleter> bio(BIO_new(BIO_s_mem()));
+  if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) return {};
+  char* data = nullptr;
+  long n = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<std::size_t>(n));
+}
+
+std::string Base64(const std::string& s) {
+  std::string out(4 * ((s.size() + 2) / 3) + 1, '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(s.data()),
+                          static_cast<int>(s.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::string YAML(const model::Cluster& c, bool admin, const KubeConfigFiles& f, bool inlined) {
+  std::string user = admin ? "admin" : "user@orvex.example";
+  std::string y = "apiVersion: v1\nclusters:\n- name: " + c.Name + "\n  cluster:\n";
+  y += inlined ? "    certificate-authority-data: " + Base64(f.caPem) + "\n"
+               : "    certificate-authority: " + f.caName + "\n";
+  y += "    server: " + c.ServerURL + "\n";
+  y += "contexts:\n- name: " + c.Name + "\n  context:\n    cluster: " + c.Name + "\n    user: " + user +
+       "\n    namespace: default\ncurrent-context: " + c.Name + "\nkind: Config\nusers:\n- name: " + user +
+       "\n  user:\n";
+  if (admin) {
+    y += inlined ? "    client-certificate-data: " + Base64(f.adminCertPem) + "\n    client-key-data: " +
+                       Base64(f.adminKeyPem) + "\n"
+                 : "    client-certificate: admin.pem\n    client-key: admin-key.pem\n";
+  } else {
+    // The token is left for the user's own login to fill in; the file carries no secret.
+    y += "    auth-provider:\n      name: oidc\n      config:\n        client-id: kube\n"
+         "        idp-issuer-url: https://iam.orvex.example/identity\n";
+  }
+  return y;
+}
+
+}  // namespace
+
+std::string MakeKubeConfig(const model::Cluster& c, bool admin, KubeConfigFiles& out) {
+  Certificates certs;
+  std::string error;
+  if (!MakeCertificates(certs, error)) return error;
+  out.caName = "ca-" + c.DataCenter + "-" + c.Name + ".pem";
+  out.caPem = ToPEM(certs.caCert.get());
+  if (admin) {
+    out.adminCertPem = ToPEM(certs.serverCert.get());
+    out.adminKeyPem = KeyPEM(certs.serverKey.get());
+    if (out.adminKeyPem.empty()) return "cannot write the administrator key";
+  }
+  out.yamlName = "kube-config-" + c.DataCenter + "-" + c.Name + ".yml";
+  out.yaml = YAML(c, admin, out, false);
+  out.inlineYaml = YAML(c, admin, out, true);
+  return {};
+}
+
+std::string MakeKubeConfigZip(const KubeConfigFiles& f, const std::string& top, bool admin, std::string& zipBytes) {
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &zerr);
+  if (!src) return "cannot create a zip buffer";
+  zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &zerr);
+  if (!za) {
+    zip_source_free(src);
+    return "cannot open a zip archive";
+  }
+  zip_source_keep(src);  // read back after zip_close
+  struct Entry {
+    std::string name;
+    const std::string* data;
+    unsigned mode;
+  };
+  std::vector<Entry> entries = {{f.yamlName, &f.yaml, 0644}, {f.caName, &f.caPem, 0644}};
+  if (admin) {
+    entries.push_back({"admin.pem", &f.adminCertPem, 0644});
+    entries.push_back({"admin-key.pem", &f.adminKeyPem, 0600});
+  }
+  std::string error;
+  zip_int64_t dir = zip_dir_add(za, top.c_str(), ZIP_FL_ENC_UTF_8);
+  if (dir < 0 || zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(dir), 0, ZIP_OPSYS_UNIX,
+                                                  (040755u) << 16) < 0)
+    error = "cannot add the directory to the zip archive";
+  for (const auto& e : entries) {
+    if (!error.empty()) break;
+    zip_source_t* data = zip_source_buffer(za, e.data->data(), e.data->size(), 0);
+    zip_int64_t idx = data ? zip_file_add(za, (top + "/" + e.name).c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
+    if (idx < 0) {
+      if (data) zip_source_free(data);
+      error = "cannot add " + e.name + " to the zip archive";
+      break;
+    }
+    zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(idx), 0, ZIP_OPSYS_UNIX, (0100000u | e.mode) << 16);
+  }
+  if (!error.empty()) {
+    zip_discard(za);
+    zip_source_free(src);
+    return error;
+  }
+  if (zip_close(za) < 0) {
+    zip_discard(za);
+    zip_source_free(src);
+    return "cannot write the zip archive";
+  }
+  zip_stat_t st;
+  if (zip_source_stat(src, &st) < 0 || zip_source_open(src) < 0) {
+    zip_source_free(src);
+    return "cannot read the zip archive back";
+  }
+  zipBytes.assign(static_cast<std::size_t>(st.size), '\0');
+  zip_int64_t n = zip_source_read(src, zipBytes.data(), st.size);
+  zip_source_close(src);
+  zip_source_free(src);
+  if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) return "cannot read the zip archive back";
+  return {};
+}
+
+}  // namespace kf::sandbox
