@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "model/json_codec.h"
+#include "signed_in_home.h"
 
 namespace kf::testing {
 
@@ -12,30 +12,18 @@ E2E::E2E(E2EOptions options) : options_(std::move(options)) {
   std::string err = sandbox_.Start();
   if (!err.empty()) ADD_FAILURE() << "sandbox did not start: " << err;
   sandbox_.Halden().LoadSeed(options_.seed);
-  std::filesystem::create_directories(home_ / ".cirrane/.cf");
   if (options_.signedIn) SignIn(options_.tokenLifetime);
 }
 
 E2E::~E2E() { sandbox_.Stop(); }
 
 void E2E::SignIn(std::chrono::seconds tokenLifetime) {
-  model::Json cir = model::Json::object();
-  cir["Region"] = "us-south";
-  cir["RegionID"] = "orvex:production:us-south";
-  cir["IAMToken"] = "Bearer " + sandbox_.MakeAccessToken(tokenLifetime);
-  cir["IAMRefreshToken"] = sandbox_.IssueRefreshToken("iam");
-  cir["Account"] = {{"GUID", options_.accountID}, {"Name", "Sandbox Account"}, {"Owner", "user@orvex.example"}};
-  WriteFileText(HostFile(), model::EncodeJSONIndent(cir, "", "  "));
-
-  model::Json cf = model::Json::object();
-  cf["ConfigVersion"] = 3;
-  cf["Target"] = options_.hostAPIEndpoint;
-  cf["APIVersion"] = "2.92.0";
-  cf["AccessToken"] = "bearer " + sandbox_.MakeAccessToken(tokenLifetime, "uaa-user");
-  cf["RefreshToken"] = sandbox_.IssueRefreshToken("uaa");
-  cf["SpaceFields"] = {{"GUID", "space-guid-1"}, {"Name", "dev"}};
-  cf["OrganizationFields"] = {{"GUID", "org-guid-1"}, {"Name", "org"}};
-  WriteFileText(CFFile(), model::EncodeJSONIndent(cf, "", "  "));
+  sandbox::SignedInUser user;
+  user.tokenLifetime = tokenLifetime;
+  user.accountID = options_.accountID;
+  user.hostAPIEndpoint = options_.hostAPIEndpoint;
+  std::string err = sandbox::WriteSignedInHome(sandbox_, home_.path(), user);
+  if (!err.empty()) ADD_FAILURE() << err;
 }
 
 std::string E2E::HostFile() const { return home_ / ".cirrane/config.json"; }
