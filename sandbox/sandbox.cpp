@@ -3,8 +3,12 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +47,23 @@ std::string RandomHex(std::size_t bytes) {
     out += hex[c & 15];
   }
   return out;
+}
+
+// Shuts down the accepted connections of the server on `port`. The server library
+// lets an idle kept-alive connection hold its worker until the keep-alive time-out
+// ends, which would make every Stop wait that long for clients that keep connections.
+void ShutdownAcceptedConnections(int port) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_storage local{}, peer{};
+    socklen_t localLen = sizeof local, peerLen = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
+    if (local.ss_family != AF_INET) continue;
+    if (ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port) != port) continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;  // the listening socket
+    shutdown(fd, SHUT_RDWR);
+  }
 }
 
 }  // namespace
@@ -141,8 +162,17 @@ std::string Sandbox::Start() {
 
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) return "cannot bind a port on 127.0.0.1";
-  // The socket listens already: connections made before the accept loop runs wait in its backlog.
-  thread_ = std::make_unique<std::thread>([this] { server_->listen_after_bind(); });
+  auto listenEnded = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::make_unique<std::thread>([this, listenEnded] {
+    server_->listen_after_bind();
+    *listenEnded = true;
+  });
+  // Stop before the accept loop runs would be lost (the server ignores it then),
+  // so Start returns only once the loop is running.
+  while (!server_->is_running()) {
+    if (*listenEnded) return "the server stopped before it was ready";
+    std::this_thread::yield();
+  }
   return {};
 }
 
@@ -153,6 +183,7 @@ void Sandbox::Stop() {
   }
   stopCv_.notify_all();
   if (server_) server_->stop();
+  if (port_ > 0) ShutdownAcceptedConnections(port_);
   if (thread_ && thread_->joinable()) thread_->join();
   thread_.reset();
   if (!tmpDir_.empty()) {
