@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "model/json_codec.h"
+#include "plugin/resources/kube_config.h"
 #include "plugin/resources/platform.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
@@ -223,7 +224,8 @@ HaldenEndpoint::HaldenEndpoint(sdk::PluginContext& context, std::string corlithU
       CorlithUsername(std::move(corlithUsername)),
       CorlithAPIKey(std::move(corlithAPIKey)),
       Context(context),
-      Pause([](std::chrono::seconds d) { std::this_thread::sleep_for(d); }) {}
+      Pause([](std::chrono::seconds d) { std::this_thread::sleep_for(d); }),
+      ArchiveName(RandomArchiveName) {}
 
 std::unique_ptr<HaldenEndpoint> GetHaldenEndpoint(sdk::PluginContext& context, const std::string& corlithUsername,
                                                   const std::string& corlithAPIKey) {

@@ -94,6 +94,9 @@ class HaldenEndpoint {
   sdk::PluginContext& Context;
   // The pause after a token refresh; tests replace it.
   std::function<void(std::chrono::seconds)> Pause;
+  // The next candidate name of the temporary configuration archive ("kubeConfig-<n>.zip",
+  // n random from 0 to 9998); tests replace it.
+  std::function<std::string()> ArchiveName;
 
   // ---- clusters and workers
   virtual Result<model::Clusters> GetAllClusters();

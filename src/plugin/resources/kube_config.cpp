@@ -91,11 +91,6 @@ Result<fs::path> EntryPath(const fs::path& target, const std::string& name) {
   return (target / fs::path(name)).lexically_normal();
 }
 
-std::string RandomArchiveName() {
-  static thread_local std::mt19937 rng{std::random_device{}()};
-  return Format("kubeConfig-%d.zip", std::uniform_int_distribution<int>(0, 9998)(rng));
-}
-
 // Removes the file when it goes out of scope.
 class RemoveOnExit {
  public:
@@ -112,6 +107,11 @@ class RemoveOnExit {
 };
 
 }  // namespace
+
+std::string RandomArchiveName() {
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  return Format("kubeConfig-%d.zip", std::uniform_int_distribution<int>(0, 9998)(rng));
+}
 
 Status CheckClusterDirName(const std::string& clusterNameOrID) {
   if (clusterNameOrID.empty() || clusterNameOrID == "." || clusterNameOrID == ".." ||
@@ -278,7 +278,7 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
   // A name of our own: never write over another run's archive.
   fs::path archive;
   for (int attempt = 0;; ++attempt) {
-    archive = fs::path(baseDir) / RandomArchiveName();
+    archive = fs::path(baseDir) / ArchiveName();
     File reserved(std::fopen(archive.c_str(), "wbx"));
     if (reserved) break;
     if (errno != EEXIST || attempt >= 1000) {
