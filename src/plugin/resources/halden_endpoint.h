@@ -13,16 +13,13 @@
 
 #include "model/record.h"
 #include "model/records.h"
+#include "plugin/resources/errors.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/common/result.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace kf::plugin::resources {
 
-// Error texts that reach handlers.
-inline constexpr std::string_view kLoginTokenExpired =
-    "Login token is expired. Please update tokens using 'cir login' and try again";
-inline constexpr std::string_view kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
 // The infrastructure API key header, as sent (canonical form).
 inline constexpr std::string_view kCorlithAPIKeyHeader = "X-Auth-Corlith-Apikey";
 
