@@ -20,8 +20,6 @@
 
 namespace kf::plugin::resources {
 
-// The infrastructure API key header, as sent (canonical form).
-inline constexpr std::string_view kCorlithAPIKeyHeader = "X-Auth-Corlith-Apikey";
 
 // The standard time and identity claims of a JSON Web Token; 0 or empty when absent.
 struct StandardClaims {
