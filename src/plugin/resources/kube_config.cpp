@@ -210,7 +210,7 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   // never write through a link that is already there
   if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", path->string())};
   bool existed = fs::exists(*path, ec);
-  File out(std::fopen(path->c_str(), "wb"));
+  File out(std::fopen(path->string().c_str(), "wb"));
   if (!out) return Error{Format("open %s: %s", path->string(), std::string(std::strerror(errno)))};
   if (!existed) fs::permissions(*path, fs::perms(bits), ec);
   char buf[1 << 15];
@@ -280,7 +280,7 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
   fs::path archive;
   for (int attempt = 0;; ++attempt) {
     archive = fs::path(baseDir) / ArchiveName();
-    File reserved(std::fopen(archive.c_str(), "wbx"));
+    File reserved(std::fopen(archive.string().c_str(), "wbx"));
     if (reserved) break;
     if (errno != EEXIST || attempt >= 1000) {
       return Error{Format("create %s: %s", archive.string(), std::string(std::strerror(errno)))};
