@@ -46,6 +46,9 @@ struct HaldenAccount {
   std::string credentialsUser;  // the infrastructure user name; the key itself is not kept
   int apiKeyResets = 0;
   std::uint64_t nextNumber = 1;  // for identifiers made by the service
+  // The cluster listing as last encoded; emptied by every change (large accounts
+  // would otherwise be encoded anew for each read).
+  std::string clustersDocument;
 };
 
 // Builds one of the prepared accounts; `largeCount` is the number of clusters of Large.
@@ -76,11 +79,20 @@ class HaldenService {
   HaldenAccount Snapshot() const;
   std::optional<HaldenCluster> FindCluster(const std::string& nameOrID) const;
 
-  // Runs `f(account)` under the service's lock.
+  // Runs `f(account)` under the service's lock; `f` may change the account.
   template <class F>
   auto WithAccount(F&& f) {
     std::lock_guard lock(mu_);
+    account_.clustersDocument.clear();
     return f(account_);
+  }
+
+  // Runs one request's handler under the lock; the routes empty the listing cache
+  // themselves after any request that may change the account.
+  template <class F>
+  void Serve(F&& f) {
+    std::lock_guard lock(mu_);
+    f(account_);
   }
 
  private:

@@ -756,10 +756,13 @@ std::vector<HaldenRoute> MakeRoutes() {
   std::vector<HaldenRoute> r;
   auto add = [&r](const char* m, const char* p, RouteHandler h) { r.push_back({m, Pattern(p), std::move(h)}); };
   add("GET", "clusters", [](Call& c) {
-    model::Clusters out;
-    out.reserve(c.a.clusters.size());
-    for (const auto& hc : c.a.clusters) out.push_back(Brief(hc, false));
-    SendRecord(c.res, 200, out);
+    if (c.a.clustersDocument.empty()) {
+      model::Clusters out;
+      out.reserve(c.a.clusters.size());
+      for (const auto& hc : c.a.clusters) out.push_back(Brief(hc, false));
+      c.a.clustersDocument = model::Marshal(out);
+    }
+    Send(c.res, 200, c.a.clustersDocument);
   });
   add("POST", "clusters", CreateCluster);
   add("GET", "clusters/*", [](Call& c) {
@@ -894,9 +897,10 @@ void InstallHaldenRoutes(Sandbox& sandbox, HaldenService& service) {
       return;
     }
     if (!Authorised(sandbox, req, res)) return;
-    service.WithAccount([&](HaldenAccount& a) {
+    service.Serve([&](HaldenAccount& a) {
       Call call{req, res, std::move(args), a};
       route->handler(call);
+      if (req.method != "GET") a.clustersDocument.clear();
     });
   };
   for (const char* method : {"GET", "POST", "PUT", "DELETE"}) sandbox.Handle(method, "/v1/.*", handler);

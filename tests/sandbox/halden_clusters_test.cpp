@@ -190,3 +190,29 @@ TEST_F(HaldenClustersTest, RequestsWithoutAValidTokenAreRefused) {
 
 }  // namespace
 }  // namespace kf::sandbox::testing
+
+namespace kf::sandbox::testing {
+namespace {
+
+class HaldenListingTest : public HaldenTest {};
+
+// The listing document is kept between reads; every kind of change must show in the next one.
+TEST_F(HaldenListingTest, ListingFollowsEveryKindOfChange) {
+  auto names = [&] {
+    std::set<std::string> out;
+    for (const auto& c : Get("/clusters").Json()) out.insert(c["name"].get<std::string>() + ":" + c["state"].get<std::string>());
+    return out;
+  };
+  EXPECT_EQ(names().count("prod-east:normal"), 1u);
+  ASSERT_EQ(Post("/clusters", {{"name", "fresh"}, {"machineType", "free"}}).status, 201);
+  EXPECT_EQ(names().count("fresh:deploying"), 1u);
+  halden().Settle();
+  EXPECT_EQ(names().count("fresh:normal"), 1u);
+  halden().WithAccount([](HaldenAccount& a) { a.clusters[0].cluster.State = "critical"; });
+  EXPECT_EQ(names().count("mycluster:critical"), 1u);
+  halden().LoadSeed(HaldenSeed::Empty);
+  EXPECT_TRUE(names().empty());
+}
+
+}  // namespace
+}  // namespace kf::sandbox::testing

@@ -22,6 +22,9 @@ class HaldenTest : public ::testing::Test {
     ASSERT_EQ(sandbox->Start(), "");
     client = std::make_unique<httplib::Client>("127.0.0.1", sandbox->Port());
     client->set_url_encode(false);
+    // One answered request shows the accept loop runs; a Stop before that point can hang the server thread.
+    auto probe = client->Get("/v1/config");
+    ASSERT_TRUE(probe && probe->status == 200);
     client->set_default_headers({{"Authorization", "Bearer " + sandbox->MakeAccessToken(std::chrono::hours(1))}});
   }
   void TearDown() override { sandbox->Stop(); }
