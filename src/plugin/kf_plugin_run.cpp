@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "plugin/commands/app.h"
+#include "plugin/commands/common.h"
 #include "plugin/kf_plugin.h"
 #include "plugin/models/command_table.h"
 #include "sdk/terminal/ui.h"
@@ -23,6 +24,11 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
   trace::SetLogger(trace::NewLogger(traceSetting.empty() ? context.Trace() : traceSetting));
 
   if (!ui_) ui_ = terminal::NewStdUI();
+
+  if (!commands::IsFlag("export", args) && !commands::IsFlag("s", args)) {
+    CheckMessages(context, *ui_);
+    CheckPluginVersion(context, *ui_);
+  }
 
   cli::CommandHelpTemplate() = models::HelpTemplate();
   auto app = commands::GetCLIApp(context, *ui_);
