@@ -52,3 +52,11 @@ void WriteJSON(const T& value, terminal::UI& ui) {
 }
 
 }  // namespace kf::plugin::commands
+
+namespace kf::plugin::commands {
+
+// Whether the signed-in account is a dedicated-environment one; the answer is
+// cached in the plugin settings and asked of the API only when not known.
+bool isDedicated(sdk::PluginContext& context, terminal::UI& ui);
+
+}  // namespace kf::plugin::commands

@@ -1,0 +1,37 @@
+#include "plugin/commands/common.h"
+#include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/settings.h"
+#include "sdk/common/failure.h"
+
+namespace kf::plugin::commands {
+
+bool isDedicated(sdk::PluginContext& context, terminal::UI& ui) {
+  auto& config = context.PluginConfig();
+  std::string cached = resources::GetConfigWithDefault(resources::ConfigDedicatedFlag, config, "");
+  bool result = false;
+  if (!cached.empty()) {
+    if (auto parsed = cli::ParseBool(cached)) return *parsed;
+    trace::Logln(Format("An error occurred while checking if the config is dedicated %s",
+                        "strconv.ParseBool: parsing " + Quote(cached) + ": invalid syntax"));
+  }
+  resources::HaldenEndpoint endpoint(context, "", "");
+  auto answer = endpoint.IsDedicated();
+  std::string error = answer.ok() ? "" : answer.error();
+  if (!answer.ok() && (error.find("empty response body") != std::string::npos || error.find("404") != std::string::npos)) {
+    error.clear();
+  }
+  if (error.empty()) {
+    if (answer.ok() && !answer->Domain.empty() && !answer->DNSIP.empty()) result = true;
+    resources::SetConfig(resources::ConfigDedicatedFlag, result ? "true" : "false", config);
+    return result;
+  }
+  trace::Logf("An error occurred while checking if the config is dedicated %s", error);
+  model::ErrorResponse errRes;
+  if (model::DecodeJSON(error, errRes).empty()) {
+    FailWithErrorResponse(errRes, ui);
+    throw RunFailure("");
+  }
+  FailWithError(error, ui);
+}
+
+}  // namespace kf::plugin::commands
