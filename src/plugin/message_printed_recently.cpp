@@ -78,9 +78,25 @@ std::optional<TimePoint> ParseRFC3339(std::string_view s) {
     pos += 6;
   }
   if (pos != s.size()) return std::nullopt;
-  auto local = std::chrono::sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
-               seconds(second);
-  return std::chrono::time_point_cast<TimePoint::duration>(local - std::chrono::minutes(offsetMinutes) + fraction);
+  std::chrono::sys_seconds moment = std::chrono::sys_days(date) + std::chrono::hours(hour) +
+                                    std::chrono::minutes(minute) + seconds(second) -
+                                    std::chrono::minutes(offsetMinutes);
+  // Beyond the clock's range (a few centuries around 1970) a time keeps its side of now.
+  constexpr auto kMax = std::chrono::floor<seconds>(TimePoint::max()).time_since_epoch().count() - 1;
+  constexpr auto kMin = std::chrono::ceil<seconds>(TimePoint::min()).time_since_epoch().count() + 1;
+  auto count = moment.time_since_epoch().count();
+  if (count > kMax) return TimePoint::max();
+  if (count < kMin) return TimePoint::min();
+  return std::chrono::time_point_cast<TimePoint::duration>(moment) + fraction;
+}
+
+std::int64_t SecondsBetween(TimePoint then, TimePoint now) {
+  auto whole = [](TimePoint t) { return std::chrono::floor<seconds>(t); };
+  std::int64_t s = (whole(now) - whole(then)).count();
+  auto f = (now - whole(now)) - (then - whole(then));  // within one second either way
+  if (s > 0 && f.count() < 0) return s - 1;
+  if (s < 0 && f.count() > 0) return s + 1;
+  return s;
 }
 
 bool messagePrintedRecently(sdk::PluginContext& context, plgnEnvironment environment, const Clock& now) {
@@ -96,8 +112,7 @@ bool messagePrintedRecently(sdk::PluginContext& context, plgnEnvironment environ
   std::string last = resources::GetConfigWithDefault(key, context.PluginConfig(), "");
   if (!last.empty()) {
     if (auto at = ParseRFC3339(last)) {
-      auto elapsed = std::chrono::duration_cast<seconds>(current - *at).count();
-      if (elapsed < period) return true;
+      if (SecondsBetween(*at, current) < period) return true;
     }
   }
   resources::SetConfig(key, FormatRFC3339(current), context.PluginConfig());

@@ -3,6 +3,7 @@
 // their settings keys, the clock, time stamps in settings, and the test for recent
 // printing that also records the printing.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ TimePoint SystemNow();
 std::string FormatRFC3339(TimePoint t);
 // Accepts an optional fraction of seconds and "Z" or a ±hh:mm offset; nothing on any other text.
 std::optional<TimePoint> ParseRFC3339(std::string_view text);
+
+// Whole seconds from `then` to `now`, the fraction dropped; no overflow for far-off times.
+std::int64_t SecondsBetween(TimePoint then, TimePoint now);
 
 // True when the notice of `environment` was printed less than its period ago (a
 // stored time in the future counts as recent). Otherwise stores now as the time of

@@ -119,7 +119,7 @@ VersionType getLatestPluginVersion(sdk::PluginContext& context, plgnEnvironment 
   if (!cached.empty() && !checked.empty()) {
     trace::Logf("Located cached latest version: %s @ %s", cached, checked);
     if (auto at = ParseRFC3339(checked)) {
-      auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now() - *at).count();
+      std::int64_t elapsed = SecondsBetween(*at, now());
       trace::Logf("Last cache check %s.  Threshold is %s", std::to_string(elapsed),
                   std::to_string(resources::LatestVersionCheckThresh));
       if (elapsed < resources::LatestVersionCheckThresh) {

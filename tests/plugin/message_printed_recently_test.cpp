@@ -48,6 +48,16 @@ TEST_F(PrintedRecently, AFutureTimeIsRecentAndAnUnreadableOneIsAbsent) {
   EXPECT_EQ(Stored("user-messages-printed-at"), FormatRFC3339(start));
 }
 
+TEST(SecondsBetween, DropsTheFractionTowardZero) {
+  const TimePoint t = std::chrono::sys_days(std::chrono::year(2026) / 3 / 10) + 12h;
+  EXPECT_EQ(SecondsBetween(t + 700ms, t + 6s + 200ms), 5);
+  EXPECT_EQ(SecondsBetween(t + 6s + 200ms, t + 700ms), -5);
+  EXPECT_EQ(SecondsBetween(t, t + 21599s + 999ms), 21599);
+  EXPECT_EQ(SecondsBetween(t, t + 999ms), 0);
+  EXPECT_GT(SecondsBetween(TimePoint::min(), t), 0) << "no overflow";
+  EXPECT_LT(SecondsBetween(TimePoint::max(), t), 0) << "no overflow";
+}
+
 TEST(RFC3339, ReadsOffsetsAndFractionsAndRejectsOtherTexts) {
   using std::chrono::sys_days;
   const TimePoint noonUTC = sys_days(std::chrono::year(2026) / 3 / 10) + 12h;
@@ -67,6 +77,9 @@ TEST(RFC3339, ReadsOffsetsAndFractionsAndRejectsOtherTexts) {
       {"2026-03-10T12:00:00+0100", std::nullopt},
       {"2026-03-10T12:00:00Zjunk", std::nullopt},
       {"", std::nullopt},
+      // beyond the clock's range, still on the right side of now
+      {"2999-01-01T00:00:00Z", TimePoint::max()},
+      {"1200-01-01T00:00:00Z", TimePoint::min()},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseRFC3339(c.text), c.want) << c.text;
 
