@@ -68,16 +68,10 @@ std::optional<std::vector<PluginListItem>> FetchVersionList(const std::string& a
   trace::Logf("calling plugin list endpoint: %s", address);
   std::vector<PluginListItem> items;
   rest::Outcome outcome = client.Do(rest::Request(address), rest::Target::Into(items));
-  if (!outcome.ok()) {
-    trace::Logln("plugin list request failed:", outcome.errorText());
-    return std::nullopt;
-  }
+  if (!outcome.ok()) return std::nullopt;
   // a time stamp that is not one makes the whole answer undecodable
   for (const auto& item : items) {
-    if (!item.Updated.empty() && !ParseRFC3339(item.Updated)) {
-      trace::Logln("plugin list entry with an invalid time:", item.Updated);
-      return std::nullopt;
-    }
+    if (!item.Updated.empty() && !ParseRFC3339(item.Updated)) return std::nullopt;
   }
   return items;
 }
