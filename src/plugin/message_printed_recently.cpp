@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <ctime>
+#include <utility>
 
 #include "plugin/resources/platform.h"
 #include "plugin/resources/settings.h"
@@ -91,11 +92,23 @@ std::optional<TimePoint> ParseRFC3339(std::string_view s) {
 }
 
 std::int64_t SecondsBetween(TimePoint then, TimePoint now) {
-  auto whole = [](TimePoint t) { return std::chrono::floor<seconds>(t); };
-  std::int64_t s = (whole(now) - whole(then)).count();
-  auto f = (now - whole(now)) - (then - whole(then));  // within one second either way
-  if (s > 0 && f.count() < 0) return s - 1;
-  if (s < 0 && f.count() > 0) return s + 1;
+  // whole seconds and the non-negative rest, without leaving the tick type's range
+  auto split = [](TimePoint t) {
+    constexpr std::int64_t perSecond = std::chrono::duration_cast<TimePoint::duration>(seconds(1)).count();
+    std::int64_t ticks = t.time_since_epoch().count();
+    std::int64_t whole = ticks / perSecond, rest = ticks % perSecond;
+    if (rest < 0) {
+      whole -= 1;
+      rest += perSecond;
+    }
+    return std::pair{whole, rest};
+  };
+  auto [nowSeconds, nowRest] = split(now);
+  auto [thenSeconds, thenRest] = split(then);
+  std::int64_t s = nowSeconds - thenSeconds;
+  std::int64_t f = nowRest - thenRest;  // within one second either way
+  if (s > 0 && f < 0) return s - 1;
+  if (s < 0 && f > 0) return s + 1;
   return s;
 }
 
