@@ -6,12 +6,10 @@
 namespace kf::plugin::commands {
 namespace {
 
-// A fresh, empty notice cache, so that only the command itself prints messages,
-// and a known standard account.
+// A known standard account; the fixture's empty message cache keeps the notices
+// out, so only the command itself prints messages.
 testing::ProcessOptions WithoutNotices() {
   testing::ProcessOptions o;
-  o.env["user-messages"] = "[]";
-  o.env["user-messages-expires-at"] = "2999-01-01T00:00:00Z";
   o.env["api-is-dedicated"] = "false";
   return o;
 }
