@@ -23,6 +23,10 @@ class KfPlugin : public sdk::plugin::Plugin {
   sdk::plugin::PluginMetadata GetMetadata() override;
   void Run(sdk::PluginContext& context, const std::vector<std::string>& args) override;
 
+  // Pending user messages and the update reminder; print nothing on any failure.
+  void CheckMessages(sdk::PluginContext& context, terminal::UI& ui);
+  void CheckPluginVersion(sdk::PluginContext& context, terminal::UI& ui);
+
  private:
   std::shared_ptr<terminal::UI> ui_;
 };

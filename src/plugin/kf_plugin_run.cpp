@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "plugin/commands/app.h"
+#include "plugin/commands/common.h"
 #include "plugin/commands/init.h"
 #include "plugin/resources/settings.h"
 #include "plugin/kf_plugin.h"
@@ -43,6 +44,11 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
     }
     trace::Logf("Validate endpoint: %s", endpoint);
     commands::ValidateHaldenEndpoint(context, *ui_, endpoint, insecure, true);
+  }
+
+  if (!commands::IsFlag("export", args) && !commands::IsFlag("s", args)) {
+    CheckMessages(context, *ui_);
+    CheckPluginVersion(context, *ui_);
   }
 
   cli::CommandHelpTemplate() = models::HelpTemplate();

@@ -41,6 +41,10 @@ std::map<std::string, std::optional<std::string>> E2E::Environment() const {
       {"KUBEFORGE_KF_PLUGIN_REPO", base},
       {"KUBEFORGE_KF_PLUGIN_REPO_STAGE", base},
       {"CIRRANE_KF_TIMEOUT", "10"},
+      // An empty, fresh user-message cache keeps the service's messages out of
+      // command output; tests of the notices remove these two.
+      {"user-messages", "[]"},
+      {"user-messages-expires-at", "2999-01-01T00:00:00Z"},
   };
 }
 

@@ -40,6 +40,7 @@ inline constexpr std::string_view DefaultWebhookLevel = "Warning";
 inline constexpr std::int64_t LatestVersionCheckThresh = 21600;   // seconds
 inline constexpr std::int64_t LatestVersionInformThresh = 21600;  // seconds
 inline constexpr std::int64_t UserMessagePrintPeriod = 43200;     // seconds
+inline constexpr std::int64_t UserMessagesCacheExpiresPeriod = 300;  // seconds
 // The path of this plugin's version list in a plugin repository.
 inline constexpr std::string_view PluginListPath = "/cir/list/kubeforge";
 

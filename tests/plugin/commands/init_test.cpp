@@ -47,7 +47,9 @@ TEST(Init, PlainHttpNeedsTheInsecureFlag) {
   EXPECT_EQ(r.out, "Using user provided API endpoint: http://" + HostPort(e) +
                        "\nFAILED\nInsecure endpoint requires the --insecure flag. Endpoint is: http://" +
                        HostPort(e) + "\n\n\n");
-  EXPECT_FALSE(std::filesystem::exists(e.SettingsFile())) << "nothing is stored";
+  // the update reminder may have cached the latest version; no endpoint is stored
+  std::string settings = std::filesystem::exists(e.SettingsFile()) ? testing::ReadFileText(e.SettingsFile()) : "";
+  EXPECT_EQ(settings.find("api-"), std::string::npos) << settings;
 }
 
 TEST(Init, UnreachableEndpointIsRememberedAsNone) {

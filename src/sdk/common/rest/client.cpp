@@ -137,6 +137,15 @@ std::string ErrorResponseText(int statusCode, std::string_view message) {
   return Format("Error response from server. Status code: %v; message: %v", statusCode, std::string(message));
 }
 
+Transport& DefaultTransport() {
+  static Transport transport = [] {
+    Transport t;
+    t.maxIdleConns = 0;  // the library's own pool size
+    return t;
+  }();
+  return transport;
+}
+
 const std::string& Outcome::errorText() const {
   static const std::string none;
   return error ? error->message : none;
@@ -206,7 +215,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, OnDebug);
   curl_easy_setopt(h, CURLOPT_DEBUGDATA, &ex);
   curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // the debug callback sees the wire headers; nothing is printed
-  if (HTTPClient) SetTimeouts(h, *HTTPClient, ex);
+  SetTimeouts(h, HTTPClient ? *HTTPClient : DefaultTransport(), ex);
 
   if (wire.method == "GET" && !wire.hasBody) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);

@@ -101,12 +101,16 @@ class Client {
   explicit Client(Transport transport, Header defaultHeader = {})
       : HTTPClient(transport), DefaultHeader(std::move(defaultHeader)) {}
 
-  // None: the process-wide default, without any time limit.
+  // None: the process-wide default transport (DefaultTransport()).
   std::optional<Transport> HTTPClient;
   Header DefaultHeader;
 
   Outcome Do(Request request, const Target& respV = {}, const Target& errV = {}) const;
 };
+
+// The process-wide default transport, used by every client without its own. It has
+// no time limit until someone sets one; a limit set stays for the rest of the process.
+Transport& DefaultTransport();
 
 // Canonical "Name: value" lines of a header map, each ended by CRLF, names sorted.
 std::string HeaderText(const Header& header);

@@ -1,0 +1,38 @@
+#pragma once
+// The update reminder: looks up the latest published version of this plugin (at
+// most every 6 hours) and tells the user when the running one is older (at most
+// every 6 hours). Best effort: any failure just leaves the reminder out.
+#include <string>
+#include <string_view>
+
+#include "plugin/message_printed_recently.h"
+#include "sdk/common/result.h"
+#include "sdk/plugin/metadata.h"
+#include "sdk/plugin/plugin_context.h"
+
+namespace kf::terminal {
+class UI;
+}
+
+namespace kf::plugin {
+
+inline constexpr std::string_view kVersionParseError = "could not parse version string";
+// The time limit of the version lookup; it stays on the default transport afterwards.
+inline constexpr std::chrono::seconds kVersionLookupTimeout{3};
+
+// Stage when the host's API endpoint names the staging API host.
+plgnEnvironment getEnvironment(const sdk::PluginContext& context);
+
+// Three dot-separated parts; a part that is not a number counts as 0.
+Result<sdk::plugin::VersionType> getVersion(std::string_view text);
+
+// The latest published version, 0.0.0 when unknown.
+sdk::plugin::VersionType getLatestPluginVersion(sdk::PluginContext& context, plgnEnvironment environment,
+                                                const Clock& now = SystemNow);
+
+// Prints the reminder when `current` is older than the latest version and it was
+// not printed recently.
+void CheckPluginVersion(sdk::PluginContext& context, terminal::UI& ui, const sdk::plugin::VersionType& current,
+                        const Clock& now = SystemNow);
+
+}  // namespace kf::plugin
