@@ -8,12 +8,13 @@
 
 #include "halden.h"
 #include "sandbox.h"
+#include "signed_in_home.h"
 
 namespace {
 
 void Usage() {
   std::cerr << "usage: kf-sandbox [--http] [--address-file PATH] [--seed default|dedicated|empty|large]\n"
-               "                  [--seed-size N] [--seed-file PATH]\n"
+               "                  [--seed-size N] [--seed-file PATH] [--signed-in-home DIR [--expired-token]]\n"
                "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n";
 }
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   std::string seedName = "default";
   std::string seedFile;
   int seedSize = 10000;
+  std::string signedInHome;
+  bool expiredToken = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--http") {
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
       seedName = argv[++i];
     } else if (arg == "--seed-size" && i + 1 < argc) {
       seedSize = std::atoi(argv[++i]);
+    } else if (arg == "--signed-in-home" && i + 1 < argc) {
+      signedInHome = argv[++i];
+    } else if (arg == "--expired-token") {
+      expiredToken = true;
     } else if (arg == "--seed-file" && i + 1 < argc) {
       seedFile = argv[++i];
     } else {
@@ -66,6 +73,15 @@ int main(int argc, char** argv) {
   if (std::string err = sandbox.Start(); !err.empty()) {
     std::cerr << "kf-sandbox: " << err << "\n";
     return 1;
+  }
+  if (!signedInHome.empty()) {
+    kf::sandbox::SignedInUser user;
+    // an expired access token makes the first command renew it through the IAM service
+    if (expiredToken) user.tokenLifetime = std::chrono::seconds(-60);
+    if (std::string err = kf::sandbox::WriteSignedInHome(sandbox, signedInHome, user); !err.empty()) {
+      std::cerr << "kf-sandbox: " << err << "\n";
+      return 1;
+    }
   }
   std::cout << "address: " << sandbox.BaseURL() << "\n";
   if (!sandbox.CAFile().empty()) std::cout << "ca-file: " << sandbox.CAFile() << "\n";

@@ -1,11 +1,47 @@
-#!/bin/sh
-# Builds the plugin and shows what the host sees of it: the metadata and the general help.
+#!/bin/bash
+# Runs one kf command end to end against the local sandbox: builds what is
+# missing, starts the sandbox over HTTPS, prepares a throw-away CIRRANE_HOME of
+# a signed-in user (its access token already expired, so the first request renews
+# it through the sandbox's IAM service), points the plugin at the sandbox, runs
+# `init --host` and then the command (default: clusters), and stops the sandbox.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 BUILD=${KF_BUILD_DIR:-build/release}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKF_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target kubeforge
-"$BUILD/kubeforge" SendMetadata
-echo
-"$BUILD/kubeforge" help
+cmake --build "$BUILD" --target kubeforge kf-sandbox >/dev/null
+
+WORK=$(mktemp -d)
+SANDBOX_PID=""
+cleanup() {
+  [ -n "$SANDBOX_PID" ] && kill "$SANDBOX_PID" 2>/dev/null && wait "$SANDBOX_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+"$BUILD/sandbox/kf-sandbox" --address-file "$WORK/address" --signed-in-home "$WORK/home" --expired-token \
+  >"$WORK/sandbox.log" 2>&1 &
+SANDBOX_PID=$!
+for _ in $(seq 1 200); do
+  [ -s "$WORK/address" ] && break
+  kill -0 "$SANDBOX_PID" 2>/dev/null || { cat "$WORK/sandbox.log" >&2; exit 1; }
+  sleep 0.05
+done
+BASE=$(sed -n 1p "$WORK/address")
+CA=$(sed -n 2p "$WORK/address")
+
+export CIRRANE_HOME="$WORK/home"
+export SSL_CERT_FILE="$CA"
+export KUBEFORGE_HALDEN_US_SOUTH="$BASE"
+export KUBEFORGE_IAM_ENDPOINT="$BASE"
+export KUBEFORGE_KF_PLUGIN_REPO="$BASE"
+export KUBEFORGE_KF_PLUGIN_REPO_STAGE="$BASE"
+
+KF="$BUILD/kubeforge"
+echo "\$ cir kf init --host $BASE"
+"$KF" init --host "$BASE"
+if [ "$#" -eq 0 ]; then set -- clusters; fi
+echo "\$ cir kf $*"
+status=0
+"$KF" "$@" || status=$?
+exit "$status"

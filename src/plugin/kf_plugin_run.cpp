@@ -1,6 +1,8 @@
 #include <cstdlib>
 
 #include "plugin/commands/app.h"
+#include "plugin/commands/init.h"
+#include "plugin/resources/settings.h"
 #include "plugin/kf_plugin.h"
 #include "plugin/models/command_table.h"
 #include "sdk/terminal/ui.h"
@@ -23,6 +25,25 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
   trace::SetLogger(trace::NewLogger(traceSetting.empty() ? context.Trace() : traceSetting));
 
   if (!ui_) ui_ = terminal::NewStdUI();
+
+  if (!args.empty() && args[0] != "init") {
+    trace::Logf("Performing auto-init");
+    if (commands::IsNewLogin(context)) {
+      resources::SetConfig(resources::ConfigManualInit, "false", context.PluginConfig());
+      trace::Logf("New login");
+    }
+    std::string endpoint;
+    bool insecure = false;
+    if (commands::IsInit(context)) {
+      endpoint = resources::GetConfigWithDefault(resources::ConfigContAPIEndpoint, context.PluginConfig(), "");
+      trace::Logf("Retained endpoint: %s", endpoint);
+      // a failed probe leaves the key's own name behind
+      if (endpoint == resources::ConfigContAPIEndpoint) endpoint.clear();
+      insecure = true;
+    }
+    trace::Logf("Validate endpoint: %s", endpoint);
+    commands::ValidateHaldenEndpoint(context, *ui_, endpoint, insecure, true);
+  }
 
   cli::CommandHelpTemplate() = models::HelpTemplate();
   auto app = commands::GetCLIApp(context, *ui_);

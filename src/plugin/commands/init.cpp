@@ -1,0 +1,67 @@
+#include "plugin/commands/init.h"
+
+#include "plugin/commands/app.h"
+#include "plugin/commands/common.h"
+#include "plugin/i18n/i18n.h"
+#include "plugin/resources/settings.h"
+#include "sdk/terminal/colors.h"
+
+namespace kf::plugin::commands {
+
+using namespace resources;
+
+std::string DefaultEndpointForHost(const std::string& hostAPIEndpoint) {
+  const std::pair<std::string, std::string> regions[] = {
+      {CirHostUSSouth(), APIEndpointDefault()}, {CirHostStaging(), APIEndpointStaging()},
+      {CirHostEUDE(), APIEndpointEUCentral()},  {CirHostEUGB(), APIEndpointUKSouth()},
+      {CirHostAUSyd(), APIEndpointAPSouth()},
+  };
+  for (const auto& [host, endpoint] : regions) {
+    if (!host.empty() && hostAPIEndpoint.find(host) != std::string::npos) return endpoint;
+  }
+  return "";
+}
+
+bool ValidateHaldenEndpoint(sdk::PluginContext& ctx, terminal::UI& ui, std::string endpoint, bool insecure,
+                            bool silent) {
+  auto& config = ctx.PluginConfig();
+  if (!endpoint.empty()) {
+    if (endpoint.rfind("http", 0) != 0) endpoint = Format("https://%s", endpoint);
+    if (!silent) ui.Say("Using user provided API endpoint: %s", terminal::EntityNameColor(endpoint));
+  } else {
+    endpoint = DefaultEndpointForHost(ctx.APIEndpoint());
+    if (!silent) ui.Say("Using default API endpoint: %s", terminal::EntityNameColor(endpoint));
+  }
+  if (endpoint.find("https") == std::string::npos && !insecure) {
+    FailWithError(Format("%s %s", i18n::T("Insecure endpoint requires the --insecure flag. Endpoint is:"), endpoint),
+                  ui);
+  }
+  SetConfig(ConfigCirAPIEndpoint, ctx.APIEndpoint(), config);
+  SetConfig(ConfigContAPIEndpoint, endpoint, config);
+  if (auto probe = ImportConfigFromHaldenAPI(config); !probe.ok()) {
+    SetConfig(ConfigContAPIEndpoint, std::string(ConfigContAPIEndpoint), config);
+    trace::Logln("New endpoint is:", endpoint);
+    FailWithError(i18n::T("Could not access endpoint"), ui);
+  }
+  if (!silent) ui.Ok();
+  return true;
+}
+
+bool IsNewLogin(sdk::PluginContext& ctx) {
+  return GetConfigWithDefault(ConfigCirAPIEndpoint, ctx.PluginConfig(), "") != ctx.APIEndpoint();
+}
+
+bool IsInit(sdk::PluginContext& ctx) {
+  auto parsed = cli::ParseBool(GetConfigWithDefault(ConfigManualInit, ctx.PluginConfig(), "false"));
+  return parsed.value_or(false);
+}
+
+void Init::Run(cli::Context& c) {
+  std::string host = c.String("host");
+  bool insecure = c.Bool("insecure");
+  ValidateHaldenEndpoint(context, ui, host, insecure, false);
+  SetConfig(ConfigManualInit, "true", context.PluginConfig());
+  SetConfig(ConfigDedicatedFlag, "", context.PluginConfig());
+}
+
+}  // namespace kf::plugin::commands

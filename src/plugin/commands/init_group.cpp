@@ -1,7 +1,0 @@
-#include "plugin/commands/app.h"
-
-namespace kf::plugin::commands {
-
-void Init::Run(cli::Context& c) { FailNotAvailable(c, ui); }
-
-}  // namespace kf::plugin::commands

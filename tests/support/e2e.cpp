@@ -1,0 +1,60 @@
+#include "support/e2e.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "signed_in_home.h"
+
+namespace kf::testing {
+
+E2E::E2E(E2EOptions options) : options_(std::move(options)) {
+  std::string err = sandbox_.Start();
+  if (!err.empty()) ADD_FAILURE() << "sandbox did not start: " << err;
+  sandbox_.Halden().LoadSeed(options_.seed);
+  if (options_.signedIn) SignIn(options_.tokenLifetime);
+}
+
+E2E::~E2E() { sandbox_.Stop(); }
+
+void E2E::SignIn(std::chrono::seconds tokenLifetime) {
+  sandbox::SignedInUser user;
+  user.tokenLifetime = tokenLifetime;
+  user.accountID = options_.accountID;
+  user.hostAPIEndpoint = options_.hostAPIEndpoint;
+  std::string err = sandbox::WriteSignedInHome(sandbox_, home_.path(), user);
+  if (!err.empty()) ADD_FAILURE() << err;
+}
+
+std::string E2E::HostFile() const { return home_ / ".cirrane/config.json"; }
+std::string E2E::CFFile() const { return home_ / ".cirrane/.cf/config.json"; }
+std::string E2E::PluginDir() const { return home_ / ".cirrane/plugins/kubeforge"; }
+std::string E2E::SettingsFile() const { return PluginDir() + "/config.json"; }
+
+std::map<std::string, std::optional<std::string>> E2E::Environment() const {
+  std::string base = sandbox_.BaseURL();
+  return {
+      {"CIRRANE_HOME", home_.path()},
+      {"SSL_CERT_FILE", sandbox_.CAFile()},
+      {"KUBEFORGE_HALDEN_US_SOUTH", base},
+      {"KUBEFORGE_IAM_ENDPOINT", base},
+      {"KUBEFORGE_KF_PLUGIN_REPO", base},
+      {"KUBEFORGE_KF_PLUGIN_REPO_STAGE", base},
+      {"CIRRANE_KF_TIMEOUT", "10"},
+  };
+}
+
+ProcessResult E2E::Run(const std::vector<std::string>& args, ProcessOptions options) const {
+  for (auto& [k, v] : Environment()) options.env.emplace(k, v);
+  return RunKubeforge(home_.path(), args, std::move(options));
+}
+
+std::vector<sandbox::RecordedRequest> E2E::APIRequests() const {
+  std::vector<sandbox::RecordedRequest> out;
+  for (auto& r : sandbox_.Requests()) {
+    if (r.path.rfind("/v1/", 0) == 0 && r.path != "/v1/config") out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace kf::testing

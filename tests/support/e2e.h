@@ -1,0 +1,61 @@
+#pragma once
+// End-to-end fixture: the sandbox (Halden service, token services, plugin
+// repository) and a throw-away CIRRANE_HOME holding the host files of a signed-in
+// user, with the environment that points the real executable at the sandbox.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "halden.h"
+#include "sandbox.h"
+#include "support/run_process.h"
+#include "support/temp_home.h"
+
+namespace kf::testing {
+
+struct E2EOptions {
+  sandbox::HaldenSeed seed = sandbox::HaldenSeed::Default;
+  bool signedIn = true;
+  // Lifetime of the stored IAM access token; a negative one has already expired.
+  std::chrono::seconds tokenLifetime{3600};
+  std::string accountID = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
+  // The host's API endpoint; the US South one maps to the sandbox's Halden service.
+  std::string hostAPIEndpoint = "https://api.us-south.orvex.example";
+};
+
+class E2E {
+ public:
+  explicit E2E(E2EOptions options = {});
+  ~E2E();
+  E2E(const E2E&) = delete;
+  E2E& operator=(const E2E&) = delete;
+
+  // Runs kubeforge with `args` in this home, pointed at the sandbox.
+  ProcessResult Run(const std::vector<std::string>& args, ProcessOptions options = {}) const;
+
+  sandbox::Sandbox& sandbox() { return sandbox_; }
+  sandbox::HaldenService& halden() { return sandbox_.Halden(); }
+  const std::string& home() const { return home_.path(); }
+  std::string HostFile() const;      // .cirrane/config.json
+  std::string CFFile() const;        // .cirrane/.cf/config.json
+  std::string SettingsFile() const;  // .cirrane/plugins/kubeforge/config.json
+  std::string PluginDir() const;     // .cirrane/plugins/kubeforge
+
+  // The environment every run gets (also what the README's script sets).
+  std::map<std::string, std::optional<std::string>> Environment() const;
+
+  // Requests the sandbox received on the Halden API ("/v1/..." except the probe).
+  std::vector<sandbox::RecordedRequest> APIRequests() const;
+
+  // Rewrites the host files for a signed-in user with fresh tokens from the sandbox.
+  void SignIn(std::chrono::seconds tokenLifetime);
+
+ private:
+  E2EOptions options_;
+  TempDir home_;
+  mutable sandbox::Sandbox sandbox_;
+};
+
+}  // namespace kf::testing
