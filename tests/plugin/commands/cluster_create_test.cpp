@@ -117,6 +117,15 @@ TEST(ClusterCreate, FailedChecksInTheirOrder) {
   }
 }
 
+TEST(ClusterCreate, TraceShowsThePaidOrderAndTheRecordSent) {
+  E2E e;
+  auto r = e.Run({"cluster-create", "--name", "std3", "--machine-type", "u2c.2x4", "--location", "dal10"},
+                 {.env = {{"CIRRANE_TRACE", "true"}}});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.err.find("Account is paid, VLAN and data center will be sent in request\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Creating cluster {\"name\":\"std3\",\"dataCenter\":\"dal10\""), std::string::npos) << r.err;
+}
+
 TEST(ClusterCreate, ServiceRefusalIsPrintedAsItsRecord) {
   E2E e;
   auto r = e.Run({"cluster-create", "--name", "mycluster"});
