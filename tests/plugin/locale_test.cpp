@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "sdk/i18n/i18n.h"
+#include "support/e2e.h"
 #include "support/run_process.h"
 #include "support/temp_home.h"
 
@@ -15,14 +18,15 @@ using testing::RunKubeforge;
 using testing::TempDir;
 
 std::string HelpOfClusterGet(const std::string& hostLocale, const std::string& lang) {
-  TempDir home;
+  testing::E2E e;
   if (!hostLocale.empty()) {
-    std::filesystem::create_directories(home / ".cirrane");
-    testing::WriteFileText(home / ".cirrane/config.json", R"({"Locale":")" + hostLocale + R"("})");
+    auto host = nlohmann::json::parse(testing::ReadFileText(e.HostFile()));
+    host["Locale"] = hostLocale;
+    testing::WriteFileText(e.HostFile(), host.dump());
   }
   testing::ProcessOptions options;
   options.env["LANG"] = lang;
-  auto r = RunKubeforge(home.path(), {"help", "cluster-get"}, options);
+  auto r = e.Run({"help", "cluster-get"}, options);
   EXPECT_EQ(r.status, 0);
   return r.out;
 }

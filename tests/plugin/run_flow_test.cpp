@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/e2e.h"
 #include "support/run_process.h"
 #include "support/temp_home.h"
 
@@ -28,21 +29,21 @@ TEST(RunFlow, MetadataRequestWritesOnlyTheDocumentAndTouchesNoHostFile) {
 }
 
 TEST(RunFlow, SendMetadataWithAnotherArgumentIsACommandRun) {
-  TempDir home;
-  auto r = RunKubeforge(home.path(), {"SendMetadata", "x"});
+  testing::E2E e;
+  auto r = e.Run({"SendMetadata", "x"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "No help topic for 'SendMetadata'\n");
   EXPECT_EQ(r.out.find('{'), std::string::npos);
 }
 
 TEST(RunFlow, HelpAndUsageReactionsEndNormally) {
-  TempDir home;
-  auto general = RunKubeforge(home.path(), {"help"});
+  testing::E2E e;
+  auto general = e.Run({"help"});
   EXPECT_EQ(general.status, 0);
   EXPECT_NE(general.out.find("cluster-get"), std::string::npos);
   EXPECT_NE(general.out.find("GLOBAL OPTIONS"), std::string::npos);
 
-  auto command = RunKubeforge(home.path(), {"help", "cluster-get"});
+  auto command = e.Run({"help", "cluster-get"});
   EXPECT_EQ(command.status, 0);
   EXPECT_EQ(command.out,
             "NAME:\n"
@@ -58,15 +59,15 @@ TEST(RunFlow, HelpAndUsageReactionsEndNormally) {
             "       --help, -h       show help\n"
             "    \n");
 
-  auto usage = RunKubeforge(home.path(), {"clusters", "--bogus"});
+  auto usage = e.Run({"clusters", "--bogus"});
   EXPECT_EQ(usage.status, 0);
   EXPECT_EQ(usage.out.rfind("Incorrect Usage: flag provided but not defined: -bogus\n\nNAME:\n    clusters - ", 0), 0u)
       << usage.out;
 }
 
 TEST(RunFlow, UnknownCommandEndsWithStatusThree) {
-  TempDir home;
-  auto r = RunKubeforge(home.path(), {"no-such-command", "--json"});
+  testing::E2E e;
+  auto r = e.Run({"no-such-command", "--json"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "No help topic for 'no-such-command'\n");
   EXPECT_EQ(r.out, "");
@@ -80,6 +81,20 @@ TEST(RunFlow, BrokenHostFileIsAConfigurationError) {
   auto r = RunKubeforge(home.path(), {"clusters"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("configuration error: ", 0), 0u) << r.out;
+}
+
+TEST(RunFlow, NoArgumentsShowTheGeneralHelpWithoutInitialisation) {
+  TempDir home;
+  auto r = RunKubeforge(home.path(), {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("GLOBAL OPTIONS"), std::string::npos) << r.out;
+}
+
+TEST(RunFlow, EveryCommandButInitNeedsAServiceEndpoint) {
+  TempDir home;  // nobody signed in: no host endpoint, so no region default
+  auto r = RunKubeforge(home.path(), {"help", "clusters"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "FAILED\nInsecure endpoint requires the --insecure flag. Endpoint is: \n\n\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "model/json_codec.h"
+#include "plugin/resources/kube_config.h"
 #include "plugin/resources/platform.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
@@ -223,7 +224,8 @@ HaldenEndpoint::HaldenEndpoint(sdk::PluginContext& context, std::string corlithU
       CorlithUsername(std::move(corlithUsername)),
       CorlithAPIKey(std::move(corlithAPIKey)),
       Context(context),
-      Pause([](std::chrono::seconds d) { std::this_thread::sleep_for(d); }) {}
+      Pause([](std::chrono::seconds d) { std::this_thread::sleep_for(d); }),
+      ArchiveName(RandomArchiveName) {}
 
 std::unique_ptr<HaldenEndpoint> GetHaldenEndpoint(sdk::PluginContext& context, const std::string& corlithUsername,
                                                   const std::string& corlithAPIKey) {
@@ -292,17 +294,17 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
   trace::Logf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), RFC3339(start), Sanitize(requestDump));
 
   if (!failure.ReqID.empty()) {
-    trace::Logf("Request failed with response: %v", ResponseText(outcome.response));
+    trace::Logf(kRequestFailedWithResponse, ResponseText(outcome.response));
     auto text = PrintJSON(failure);
     if (!text) {
       trace::Logf("Could not unmarshal JSON: %v", model::EncodeJSON(model::ToJson(failure)));
-      return Error{Format("Request failed with response: %v", ResponseText(outcome.response))};
+      return Error{Format(kRequestFailedWithResponse, ResponseText(outcome.response))};
     }
     return Error{*text};
   }
   if (!outcome.ok()) {
     trace::Logln("err", outcome.errorText());
-    if (outcome.error->kind == rest::ErrorKind::kConnection) return Error{"unable to connect to " + wire->url};
+    if (outcome.error->kind == rest::ErrorKind::kConnection) return Error{std::string(kUnableToConnect) + wire->url};
     trace::Logf("Request failed with error: %#v, %v", outcome.errorText(), ResponseText(outcome.response));
     return Error{outcome.errorText()};
   }
@@ -310,7 +312,7 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
   if (response.StatusCode > 299) {
     trace::Logf("Request responded with unexpected return code %d: %v", response.StatusCode,
                 ResponseText(outcome.response));
-    return Error{Format("Received unexpected response code: %d", response.StatusCode)};
+    return Error{Format(kUnexpectedResponseCode, response.StatusCode)};
   }
   auto rendered = result.Render();
   if (!rendered) {

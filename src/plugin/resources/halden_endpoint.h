@@ -13,18 +13,13 @@
 
 #include "model/record.h"
 #include "model/records.h"
+#include "plugin/resources/errors.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/common/result.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace kf::plugin::resources {
 
-// Error texts that reach handlers.
-inline constexpr std::string_view kLoginTokenExpired =
-    "Login token is expired. Please update tokens using 'cir login' and try again";
-inline constexpr std::string_view kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
-// The infrastructure API key header, as sent (canonical form).
-inline constexpr std::string_view kCorlithAPIKeyHeader = "X-Auth-Corlith-Apikey";
 
 // The standard time and identity claims of a JSON Web Token; 0 or empty when absent.
 struct StandardClaims {
@@ -94,6 +89,9 @@ class HaldenEndpoint {
   sdk::PluginContext& Context;
   // The pause after a token refresh; tests replace it.
   std::function<void(std::chrono::seconds)> Pause;
+  // The next candidate name of the temporary configuration archive ("kubeConfig-<n>.zip",
+  // n random from 0 to 9998); tests replace it.
+  std::function<std::string()> ArchiveName;
 
   // ---- clusters and workers
   virtual Result<model::Clusters> GetAllClusters();

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "plugin/resources/errors.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
@@ -72,7 +73,7 @@ Result<std::vector<fs::directory_entry>> SortedEntries(const fs::path& dir) {
 
 // The entry's path below `target`, or an error when the name is absolute or climbs out.
 Result<fs::path> EntryPath(const fs::path& target, const std::string& name) {
-  auto refused = [&name] { return Error{Format("illegal file path in archive: %s", name)}; };
+  auto refused = [&name] { return Error{Format(kIllegalArchivePath, name)}; };
   if (name.empty() || name[0] == '/' || name[0] == '\\') return refused();
   if (name.size() >= 2 && name[1] == ':') return refused();  // a drive letter
   int depth = 0;
@@ -89,11 +90,6 @@ Result<fs::path> EntryPath(const fs::path& target, const std::string& name) {
     start = sep + 1;
   }
   return (target / fs::path(name)).lexically_normal();
-}
-
-std::string RandomArchiveName() {
-  static thread_local std::mt19937 rng{std::random_device{}()};
-  return Format("kubeConfig-%d.zip", std::uniform_int_distribution<int>(0, 9998)(rng));
 }
 
 // Removes the file when it goes out of scope.
@@ -113,10 +109,15 @@ class RemoveOnExit {
 
 }  // namespace
 
+std::string RandomArchiveName() {
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  return Format("kubeConfig-%d.zip", std::uniform_int_distribution<int>(0, 9998)(rng));
+}
+
 Status CheckClusterDirName(const std::string& clusterNameOrID) {
   if (clusterNameOrID.empty() || clusterNameOrID == "." || clusterNameOrID == ".." ||
       clusterNameOrID.find_first_of("/\\") != std::string::npos) {
-    return Error{Format("Invalid cluster name for a configuration directory: %q", clusterNameOrID)};
+    return Error{Format(kInvalidClusterDirName, clusterNameOrID)};
   }
   return Status::Ok();
 }
@@ -156,7 +157,7 @@ Result<std::string> kubeConfigDir(const std::string& baseDir) {
       return (fs::path(baseDir) / e.path().filename()).string();
     }
   }
-  return Error{"Unable to locate extracted configuration directory"};
+  return Error{std::string(kNoExtractedDirectory)};
 }
 
 Status unzip(const std::string& source, const std::string& destination) {
@@ -187,7 +188,7 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes);
   unsigned mode = opsys == ZIP_OPSYS_UNIX ? (attributes >> 16) : 0;
   if ((mode & kUnixTypeMask) == kUnixSymlink) {
-    return Error{Format("symbolic link in archive refused: %s", name)};
+    return Error{Format(kArchiveSymlink, name)};
   }
   bool isDir = (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
                (mode & kUnixTypeMask) == kUnixDirectory;
@@ -209,7 +210,7 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   // never write through a link that is already there
   if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", path->string())};
   bool existed = fs::exists(*path, ec);
-  File out(std::fopen(path->c_str(), "wb"));
+  File out(std::fopen(path->string().c_str(), "wb"));
   if (!out) return Error{Format("open %s: %s", path->string(), std::string(std::strerror(errno)))};
   if (!existed) fs::permissions(*path, fs::perms(bits), ec);
   char buf[1 << 15];
@@ -245,7 +246,7 @@ Status HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string&
       case rest::ErrorKind::kStatus:
         return Error{outcome.error->body};
       case rest::ErrorKind::kRead:
-        return Error{"Unable to download config. Error reading response"};
+        return Error{std::string(kDownloadReadFailed)};
       default:
         return Error{outcome.errorText()};
     }
@@ -278,8 +279,8 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
   // A name of our own: never write over another run's archive.
   fs::path archive;
   for (int attempt = 0;; ++attempt) {
-    archive = fs::path(baseDir) / RandomArchiveName();
-    File reserved(std::fopen(archive.c_str(), "wbx"));
+    archive = fs::path(baseDir) / ArchiveName();
+    File reserved(std::fopen(archive.string().c_str(), "wbx"));
     if (reserved) break;
     if (errno != EEXIST || attempt >= 1000) {
       return Error{Format("create %s: %s", archive.string(), std::string(std::strerror(errno)))};
@@ -298,7 +299,7 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
   fs::remove_all(target, ec);
   if (ec) return FsError("remove", target, ec);
   fs::rename(*extracted, target, ec);
-  if (ec) return Error{Format("Unable to extract config archive to desired location: %s", target.string())};
+  if (ec) return Error{Format(kCannotMoveExtracted, target.string())};
 
   auto entries = SortedEntries(target);
   if (!entries) return Error{entries.error()};
@@ -306,7 +307,7 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
     std::string name = e.path().filename().string();
     if (name.find(".yml") != std::string::npos) return Format("%s/%s", target.string(), name);
   }
-  return Error{"Unable to locate kube config in zip archive"};
+  return Error{std::string(kNoKubeConfigInArchive)};
 }
 
 }  // namespace kf::plugin::resources

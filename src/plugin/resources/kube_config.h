@@ -25,6 +25,9 @@ Status unzip(const std::string& source, const std::string& destination);
 // Writes entry `index` of `archive` below `target`.
 Status extractAndWriteFile(const std::string& target, zip* archive, unsigned long long index);
 
+// "kubeConfig-<n>.zip" with n random from 0 to 9998.
+std::string RandomArchiveName();
+
 // Refuses a cluster name that cannot be one directory name of its own:
 // "", ".", "..", or a name holding "/" or "\".
 Status CheckClusterDirName(const std::string& clusterNameOrID);

@@ -1,0 +1,216 @@
+#include "plugin/resources/kube_config.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "plugin/resources/halden_endpoint.h"
+#include "support/halden_fixture.h"
+
+namespace kf::plugin::resources {
+namespace {
+
+namespace fs = std::filesystem;
+using kf::testing::ReadFileText;
+using kf::testing::WriteFileText;
+using sandbox::Answer;
+
+struct Entry {
+  std::string name;     // ends with "/" for a directory
+  std::string content;  // a symbolic link's target when `symlink`
+  bool symlink = false;
+};
+
+// The bytes of a zip archive holding `entries`, built with libzip.
+std::string MakeZip(const std::string& scratchDir, const std::vector<Entry>& entries) {
+  std::string path = scratchDir + "/built.zip";
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  EXPECT_NE(z, nullptr);
+  if (!z) return {};
+  // the sources must live until the archive is written
+  std::vector<std::unique_ptr<std::string>> keep;
+  for (const auto& e : entries) {
+    if (!e.name.empty() && e.name.back() == '/') {
+      EXPECT_GE(zip_dir_add(z, e.name.c_str(), ZIP_FL_ENC_UTF_8), 0) << e.name;
+      continue;
+    }
+    keep.push_back(std::make_unique<std::string>(e.content));
+    zip_source_t* src = zip_source_buffer(z, keep.back()->data(), keep.back()->size(), 0);
+    zip_int64_t idx = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    EXPECT_GE(idx, 0) << e.name << ": " << zip_strerror(z);
+    if (e.symlink && idx >= 0) {
+      zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(idx), 0, ZIP_OPSYS_UNIX, 0120777u << 16);
+    }
+  }
+  EXPECT_EQ(zip_close(z), 0);
+  std::string bytes = ReadFileText(path);
+  fs::remove(path);
+  return bytes;
+}
+
+class Download : public kf::testing::HaldenFixture {
+ protected:
+  Download() { fs::create_directories(scratch); }
+  std::string base = dir_ / "plugins/kubeforge/clusters";
+  std::string scratch = dir_ / "scratch";
+
+  void ServeZip(const std::string& path, const std::vector<Entry>& entries) {
+    sandbox_.ClearScripts();
+    sandbox_.Script("GET", path, Answer{200, MakeZip(scratch, entries), "application/zip"});
+  }
+  std::vector<std::string> Names(const std::string& d) const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(d)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  bool NoArchiveLeft() const {
+    if (!fs::exists(base)) return true;
+    for (const auto& e : fs::directory_iterator(base)) {
+      if (e.path().extension() == ".zip") return false;
+    }
+    return true;
+  }
+};
+
+const std::vector<Entry> kGoodArchive = {
+    {"kubeConfig123/", ""},
+    {"kubeConfig123/kube-config-x.yml", "apiVersion: v1\n"},
+    {"kubeConfig123/ca-x.pem", "CA"},
+};
+
+TEST_F(Download, ArchiveIsLaidOutUnderTheClusterName) {
+  SignIn();
+  ServeZip("/v1/clusters/c1/config", kGoodArchive);
+  auto path = Endpoint().StoreKubeConfig("c1", base, false);
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(*path, base + "/c1/kube-config-x.yml");
+  EXPECT_EQ(ReadFileText(*path), "apiVersion: v1\n");
+  EXPECT_EQ(Names(base), std::vector<std::string>{"c1"});
+  EXPECT_EQ(Names(base + "/c1"), (std::vector<std::string>{"ca-x.pem", "kube-config-x.yml"}));
+
+  auto r = sandbox_.Requests().at(0);
+  EXPECT_EQ(r.target, "/v1/clusters/c1/config");
+  EXPECT_EQ(r.Header("Authorization"), context_->IAMToken());
+  EXPECT_EQ(r.Header("X-Auth-Resource-Account"), "account-guid");
+  EXPECT_EQ(r.Header("X-Region"), "us-south");
+  EXPECT_FALSE(r.headers.count("X-Auth-Resource-Space"));
+  EXPECT_FALSE(r.headers.count("Content-Type"));
+  EXPECT_NE(r.Header("Accept"), "application/json");
+}
+
+TEST_F(Download, AdminBesideUserAndASecondRunReplacesTheDirectory) {
+  SignIn();
+  ServeZip("/v1/clusters/c1/config", kGoodArchive);
+  ASSERT_TRUE(Endpoint().StoreKubeConfig("c1", base, false).ok());
+  WriteFileText(base + "/c1/stale.txt", "from an older run");
+
+  ServeZip("/v1/clusters/c1/config/admin",
+           {{"kubeConfigAdmin/", ""}, {"kubeConfigAdmin/admin.yml", "admin"}, {"kubeConfigAdmin/key.pem", "K"}});
+  auto admin = Endpoint().StoreKubeConfig("c1", base, true);
+  ASSERT_TRUE(admin.ok()) << admin.error();
+  EXPECT_EQ(*admin, base + "/c1-admin/admin.yml");
+  EXPECT_TRUE(fs::exists(base + "/c1/stale.txt")) << "the user configuration stays";
+
+  ServeZip("/v1/clusters/c1/config", kGoodArchive);
+  ASSERT_TRUE(Endpoint().StoreKubeConfig("c1", base, false).ok());
+  EXPECT_EQ(Names(base + "/c1"), (std::vector<std::string>{"ca-x.pem", "kube-config-x.yml"}));
+  EXPECT_EQ(Names(base), (std::vector<std::string>{"c1", "c1-admin"}));
+}
+
+TEST_F(Download, FailuresLeaveNoArchive) {
+  SignIn();
+  struct Case {
+    const char* name;
+    Answer answer;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"not found", {404, "cluster not found", "text/plain"}, "cluster not found"},
+      {"no configuration directory", {200, MakeZip(scratch, {{"other/kube.yml", "x"}}), "application/zip"},
+       "Unable to locate extracted configuration directory"},
+      {"no yml file", {200, MakeZip(scratch, {{"kubeConfig9/ca.pem", "x"}}), "application/zip"},
+       "Unable to locate kube config in zip archive"},
+  };
+  for (const auto& c : cases) {
+    sandbox_.ClearScripts();
+    sandbox_.Script("GET", "/v1/clusters/c1/config", c.answer);
+    auto r = Endpoint().StoreKubeConfig("c1", base, false);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error(), c.want) << c.name;
+    EXPECT_TRUE(NoArchiveLeft()) << c.name;
+    fs::remove_all(base);
+  }
+}
+
+TEST_F(Download, HostileArchivesWriteNothingOutsideTheBaseDirectory) {
+  SignIn();
+  std::string outside = dir_ / "escaped.txt";
+  const std::vector<std::vector<Entry>> archives = {
+      {{"kubeConfig1/kube.yml", "ok"}, {"kubeConfig1/../../escaped.txt", "evil"}},
+      {{"kubeConfig1/kube.yml", "ok"}, {outside, "evil"}},
+      {{"kubeConfig1/escaped.txt", outside, true}, {"kubeConfig1/kube.yml", "ok"}},
+  };
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    ServeZip("/v1/clusters/c1/config", archives[i]);
+    auto r = Endpoint().StoreKubeConfig("c1", base, false);
+    EXPECT_FALSE(r.ok()) << "archive " << i;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "archive " << i;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(base + "/kubeConfig1/escaped.txt"))) << "archive " << i;
+    EXPECT_FALSE(fs::exists(base + "/c1")) << "archive " << i;
+    EXPECT_TRUE(NoArchiveLeft()) << "archive " << i;
+    fs::remove_all(base);
+  }
+}
+
+TEST_F(Download, ClusterNamesThatAreNoDirectoryNameAreRefusedBeforeAnyRequest) {
+  SignIn();
+  for (const std::string name : {"a/b", "..", ".", "", "a\\b", "../c1"}) {
+    auto archive = Endpoint().StoreKubeConfig(name, base, false);
+    auto yaml = Endpoint().StoreKubeConfigYAML(name, base, true);
+    EXPECT_FALSE(archive.ok()) << name;
+    EXPECT_FALSE(yaml.ok()) << name;
+  }
+  EXPECT_TRUE(sandbox_.Requests().empty());
+  EXPECT_FALSE(fs::exists(base));
+}
+
+TEST_F(Download, YAMLFormReplacesTheEarlierFile) {
+  SignIn();
+  std::string want = base + "/c1-admin/kube-config-c1.yml";
+  WriteFileText(want, "old content that is longer than the new one");
+  sandbox_.Script("GET", "/v1/clusters/c1/config/admin", Answer{200, "new: yes\n", "application/yaml"});
+  auto path = Endpoint().StoreKubeConfigYAML("c1", base, true);
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(*path, want);
+  EXPECT_EQ(ReadFileText(want), "new: yes\n");
+  EXPECT_EQ(sandbox_.Requests().at(0).target, "/v1/clusters/c1/config/admin?format=yaml");
+
+  sandbox_.ClearScripts();
+  sandbox_.Script("GET", "/v1/clusters/c2/config", Answer{500, "boom", "text/plain"});
+  auto failed = Endpoint().StoreKubeConfigYAML("c2", base, false);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "boom");
+  EXPECT_FALSE(fs::exists(base + "/c2/kube-config-c2.yml"));
+}
+
+TEST_F(Download, TemporaryArchiveNeverOverwritesAnotherRunsArchive) {
+  SignIn();
+  fs::create_directories(base);
+  WriteFileText(base + "/kubeConfig-7.zip", "another run's archive");
+  std::vector<std::string> names = {"kubeConfig-7.zip", "kubeConfig-8.zip"};
+  std::size_t next = 0;
+  auto& ep = Endpoint();
+  ep.ArchiveName = [&] { return names.at(next++); };
+  ServeZip("/v1/clusters/c1/config", kGoodArchive);
+  ASSERT_TRUE(ep.StoreKubeConfig("c1", base, false).ok());
+  EXPECT_EQ(next, 2u);
+  EXPECT_EQ(ReadFileText(base + "/kubeConfig-7.zip"), "another run's archive");
+  EXPECT_FALSE(fs::exists(base + "/kubeConfig-8.zip"));
+}
+
+}  // namespace
+}  // namespace kf::plugin::resources

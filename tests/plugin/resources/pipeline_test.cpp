@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/settings.h"
+#include "support/halden_fixture.h"
+
+namespace kf::plugin::resources {
+namespace {
+
+using kf::testing::HaldenFixture;
+using kf::testing::ScopedEnv;
+using sandbox::Answer;
+
+class Pipeline : public HaldenFixture {};
+
+TEST_F(Pipeline, SendsTheIdentityHeaders) {
+  SignIn();
+  auto& ep = Endpoint();
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, "[]"});
+  ASSERT_TRUE(ep.GetAllClusters().ok());
+  auto reqs = sandbox_.Requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  const auto& r = reqs[0];
+  EXPECT_EQ(r.Header("Authorization"), context_->IAMToken());
+  EXPECT_EQ(r.Header("X-Auth-Refresh-Token"), context_->IAMRefreshToken());
+  EXPECT_EQ(r.Header("X-Auth-Resource-Account"), "account-guid");
+  EXPECT_EQ(r.Header("X-Auth-Resource-Space"), "space-guid");
+  EXPECT_EQ(r.Header("X-Region"), "us-south");
+  EXPECT_EQ(r.Header("Accept"), "application/json");
+  EXPECT_EQ(r.Header("Content-Type"), "application/json");
+  EXPECT_FALSE(r.headers.count("X-Auth-Corlith-Username"));
+  EXPECT_FALSE(r.headers.count("X-Auth-Corlith-Apikey"));
+}
+
+TEST_F(Pipeline, EmptySpaceAndRefreshTokenAndInfrastructureCredentials) {
+  SignIn(std::chrono::hours(1), /*spaceGUID=*/"");
+  auto& ep = Endpoint("infra-user", "infra-key");
+  ep.RefreshToken = "";
+  sandbox_.Script("POST", "/v1/credentials", Answer{204, ""});
+  StartTrace();
+  ASSERT_TRUE(ep.SetCredentials().ok());
+  std::string trace = StopTrace();
+  auto r = sandbox_.Requests().at(0);
+  EXPECT_FALSE(r.headers.count("X-Auth-Resource-Space"));
+  // the sandbox's server drops empty header values, so the wire dump is the witness
+  EXPECT_NE(trace.find("\nX-Auth-Refresh-Token:\r\n"), std::string::npos) << trace;
+  EXPECT_EQ(r.Header("X-Auth-Corlith-Username"), "infra-user");
+  EXPECT_EQ(r.Header("X-Auth-Corlith-Apikey"), "infra-key");
+}
+
+TEST_F(Pipeline, RegionHeaderFollowsTheServiceHostName) {
+  SignIn();
+  ScopedEnv east("KUBEFORGE_HALDEN_HOST_US_EAST", "127.0.0.1");
+  auto& ep = Endpoint();
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, "[]"});
+  ASSERT_TRUE(ep.GetAllClusters().ok());
+  EXPECT_EQ(sandbox_.Requests().at(0).Header("X-Region"), "us-east");
+}
+
+TEST_F(Pipeline, FailureAnswersBecomeOneErrorText) {
+  SignIn();
+  struct Case {
+    const char* name;
+    Answer answer;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"error document",
+       {404, R"({"type":"General","description":"The cluster could not be found.","code":"E0006","incidentID":"abc-1"})"},
+       R"({"incidentID":"abc-1","code":"E0006","description":"The cluster could not be found.","type":"General"})"},
+      {"empty object", {404, "{}"}, "Received unexpected response code: 404"},
+      {"plain text", {404, "not found", "text/plain"}, "Error response from server. Status code: 404; message: not found"},
+      {"empty body", {500, ""}, "Error response from server. Status code: 500; message: "},
+      {"malformed success", {200, "{\"name\": "}, ""},
+      {"wrong type", {200, R"({"name": 5})"}, ""},
+  };
+  for (const auto& c : cases) {
+    sandbox_.ClearScripts();
+    sandbox_.Script("GET", "/v1/clusters/c1", c.answer);
+    auto r = Endpoint().GetCluster("c1", false);
+    ASSERT_FALSE(r.ok()) << c.name;
+    if (!c.want.empty()) {
+      EXPECT_EQ(r.error(), c.want) << c.name;
+    }
+  }
+}
+
+TEST_F(Pipeline, DecoderErrorsForMalformedAndTruncatedSuccessBodies) {
+  SignIn();
+  sandbox_.Script("GET", "/v1/clusters/c1", Answer{200, R"({"name": "c1", "workerCount": )"});
+  auto truncated = Endpoint().GetCluster("c1", false);
+  ASSERT_FALSE(truncated.ok());
+  EXPECT_NE(truncated.error(), "empty response body");
+  sandbox_.ClearScripts();
+  sandbox_.Script("GET", "/v1/clusters/c1", Answer{200, R"({"name": "c1"})"});
+  auto fine = Endpoint().GetCluster("c1", false);
+  ASSERT_TRUE(fine.ok()) << fine.error();
+  EXPECT_EQ(fine->Name, "c1");
+}
+
+TEST_F(Pipeline, EmptySuccessBodyFailsOnlyWhenAResultIsExpected) {
+  SignIn();
+  sandbox_.Script("POST", "/v1/clusters", Answer{201, ""});
+  auto created = Endpoint().CreateCluster({});
+  ASSERT_FALSE(created.ok());
+  EXPECT_EQ(created.error(), "empty response body");
+
+  sandbox_.ClearScripts();
+  sandbox_.Script("POST", "/v1/clusters", Answer{201, R"({"id":"x"})"});
+  EXPECT_TRUE(Endpoint().CreateCluster({}).ok());
+
+  sandbox_.Script("POST", "/v1/clusters/c1/workers", Answer{201, ""});
+  EXPECT_TRUE(Endpoint().AddClusterWorkers("c1", {}).ok());
+}
+
+TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
+  SignIn();
+  {
+    // nothing listens on the stopped sandbox's port
+    sandbox::Sandbox gone;
+    ASSERT_EQ(gone.Start(), "");
+    std::string base = gone.BaseURL();
+    gone.Stop();
+    auto& ep = Endpoint();
+    ep.BaseURL = base + "/v1";
+    auto r = ep.GetCluster("c1", true);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "unable to connect to " + base + "/v1/clusters/c1?showResources=true");
+  }
+  {
+    // a certificate the process does not trust
+    sandbox::Sandbox other;
+    ASSERT_EQ(other.Start(), "");
+    auto& ep = Endpoint();
+    ep.BaseURL = other.BaseURL() + "/v1";
+    auto r = ep.GetAllClusters();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "unable to connect to " + other.BaseURL() + "/v1/clusters");
+    EXPECT_TRUE(other.Requests().empty());
+  }
+  {
+    // no answer within the time-out
+    ScopedEnv timeout("CIRRANE_KF_TIMEOUT", "1");
+    Answer slow{200, "[]"};
+    slow.delay = std::chrono::seconds(30);
+    sandbox_.Script("GET", "/v1/clusters", slow);
+    auto r = Endpoint().GetAllClusters();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "unable to connect to " + sandbox_.BaseURL() + "/v1/clusters");
+    sandbox_.ClearScripts();
+  }
+}
+
+TEST_F(Pipeline, ExpiredTokenIsRefreshedOnceAndTheRequestCarriesTheNewOne) {
+  SignIn(std::chrono::seconds(-60));
+  std::string oldToken = context_->IAMToken();
+  auto& ep = Endpoint();
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, "[]"});
+  StartTrace();
+  ASSERT_TRUE(ep.GetAllClusters().ok());
+  ASSERT_TRUE(ep.GetAllClusters().ok());
+  std::string trace = StopTrace();
+
+  auto reqs = sandbox_.Requests();
+  int refreshes = 0;
+  std::vector<std::string> sent;
+  for (const auto& r : reqs) {
+    if (r.path == "/oidc/token") ++refreshes;
+    if (r.path == "/v1/clusters") sent.push_back(r.Header("Authorization"));
+  }
+  EXPECT_EQ(refreshes, 1);
+  ASSERT_EQ(sent.size(), 2u);
+  auto stored = StoredTokens();
+  EXPECT_NE(stored.iam, oldToken);
+  EXPECT_EQ(sent[0], stored.iam);
+  EXPECT_EQ(sent[1], stored.iam);
+  EXPECT_EQ(ep.AccessToken, stored.iam);
+  EXPECT_EQ(pauses_, std::vector<std::chrono::seconds>{std::chrono::seconds(1)});
+  EXPECT_EQ(stored.uaa.rfind("Bearer ", 0), 0u) << "UAA token stored as the service returned it";
+  EXPECT_NE(trace.find("Updated IAM token successfully, new token is: [PRIVATE DATA HIDDEN]"), std::string::npos);
+  EXPECT_EQ(trace.find(stored.iam.substr(7)), std::string::npos);
+}
+
+TEST_F(Pipeline, FailedRefreshSendsNothing) {
+  SignIn(std::chrono::seconds(-60));
+  auto before = StoredTokens();
+  sandbox_.ConsumeRefreshToken("iam", before.iamRefresh);  // the service no longer knows it
+  auto r = Endpoint().GetAllClusters();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Login token is expired. Please update tokens using 'cir login' and try again");
+  for (const auto& req : sandbox_.Requests()) EXPECT_NE(req.path, "/v1/clusters");
+  auto after = StoredTokens();
+  EXPECT_EQ(after.iam, before.iam);
+  EXPECT_EQ(after.iamRefresh, before.iamRefresh);
+  EXPECT_EQ(after.uaa, before.uaa);
+  EXPECT_EQ(after.uaaRefresh, before.uaaRefresh);
+  EXPECT_TRUE(pauses_.empty());
+}
+
+TEST_F(Pipeline, TokenThatIsNoJWTCausesNoRefresh) {
+  SignIn(std::chrono::hours(1), "space-guid", "Bearer not-a-jwt");
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, "[]"});
+  ASSERT_TRUE(Endpoint().GetAllClusters().ok());
+  auto reqs = sandbox_.Requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].Header("Authorization"), "Bearer not-a-jwt");
+}
+
+TEST_F(Pipeline, TraceNeverShowsTheSecrets) {
+  SignIn(std::chrono::seconds(-60));
+  auto& ep = Endpoint("infra-user", "infra-secret-key-123");
+  sandbox_.Script("POST", "/v1/credentials", Answer{204, ""});
+  sandbox_.Script("GET", "/v1/clusters/c1", Answer{404, R"({"incidentID":"i1","code":"E1","description":"d","type":"t"})"});
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, R"([{"name":"c1"}])"});
+  StartTrace();
+  EXPECT_TRUE(ep.SetCredentials().ok());
+  EXPECT_FALSE(ep.GetCluster("c1", false).ok());
+  EXPECT_TRUE(ep.GetAllClusters().ok());
+  std::string trace = StopTrace();
+
+  auto stored = StoredTokens();
+  auto bare = [](const std::string& t) { return t.substr(t.find(' ') + 1); };
+  for (const std::string& secret : {bare(stored.iam), stored.iamRefresh, bare(stored.uaa), stored.uaaRefresh,
+                                    ep.RefreshToken, std::string("infra-secret-key-123")}) {
+    ASSERT_FALSE(secret.empty());
+    EXPECT_EQ(trace.find(secret), std::string::npos) << "secret in trace: " << secret;
+  }
+  EXPECT_NE(trace.find("Authorization: [PRIVATE DATA HIDDEN]"), std::string::npos);
+  EXPECT_NE(trace.find("X-Auth-Refresh-Token: [PRIVATE DATA HIDDEN]"), std::string::npos);
+  EXPECT_NE(trace.find("X-Auth-Corlith-Apikey: [PRIVATE DATA HIDDEN]"), std::string::npos);
+  EXPECT_NE(trace.find("X-Auth-Corlith-Username: infra-user"), std::string::npos);
+  EXPECT_NE(trace.find("Request URL GET " + sandbox_.BaseURL() + "/v1/clusters"), std::string::npos);
+  EXPECT_NE(trace.find("\"name\": \"c1\""), std::string::npos) << "decoded result, indented";
+  EXPECT_NE(trace.find("Request failed with response:"), std::string::npos);
+}
+
+TEST_F(Pipeline, OneConnectionForAllRequestsOfARun) {
+  SignIn();
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, "[]"});
+  ASSERT_TRUE(ImportConfigFromHaldenAPI(context_->PluginConfig()).ok());
+  auto& ep = Endpoint();
+  ASSERT_TRUE(ep.GetAllClusters().ok());
+  ASSERT_TRUE(ep.GetAllClusters().ok());
+  ASSERT_TRUE(Endpoint().GetAllClusters().ok()) << "a second endpoint of the same run";
+  EXPECT_EQ(sandbox_.Requests().size(), 4u);
+  EXPECT_EQ(sandbox_.ConnectionCount(), 1);
+}
+
+TEST(Sanitize, MasksSecretHeaderValuesOnly) {
+  std::string in =
+      "GET /v1/clusters HTTP/1.1\r\nAuthorization: Bearer abc.def.ghi\r\nX-Auth-Refresh-Token: rrr\r\n"
+      "X-Auth-Corlith-Apikey: kkk\r\nx-auth-corlith-apikey: lower\r\nX-Auth-Corlith-Username: uuu\r\n"
+      "X-Authorization: stays\r\n\r\n";
+  std::string want =
+      "GET /v1/clusters HTTP/1.1\r\nAuthorization: [PRIVATE DATA HIDDEN]\nX-Auth-Refresh-Token: [PRIVATE DATA "
+      "HIDDEN]\nX-Auth-Corlith-Apikey: [PRIVATE DATA HIDDEN]\nx-auth-corlith-apikey: [PRIVATE DATA HIDDEN]\n"
+      "X-Auth-Corlith-Username: uuu\r\nX-Authorization: stays\r\n\r\n";
+  EXPECT_EQ(Sanitize(in), want);
+}
+
+TEST(ParseJWTToken, ReadsTheTimeClaims) {
+  // {"alg":"none"} . {"exp":100,"iat":50,"nbf":60,"sub":"s","aud":["a"]}
+  std::string header = "eyJhbGciOiJub25lIn0";
+  std::string claims = "eyJleHAiOjEwMCwiaWF0Ijo1MCwibmJmIjo2MCwic3ViIjoicyIsImF1ZCI6WyJhIl19";
+  for (std::string prefix : {"", "Bearer ", "bearer "}) {
+    auto c = parseJWTToken(prefix + header + "." + claims + ".sig");
+    ASSERT_TRUE(c.ok()) << prefix;
+    EXPECT_EQ(c->ExpiresAt, 100);
+    EXPECT_EQ(c->IssuedAt, 50);
+    EXPECT_EQ(c->NotBefore, 60);
+    EXPECT_EQ(c->Subject, "s");
+    EXPECT_EQ(c->Audience, "a");
+  }
+  EXPECT_FALSE(parseJWTToken("BEARER " + header + "." + claims + ".sig").ok()) << "only two letter cases";
+  EXPECT_FALSE(parseJWTToken(header + "." + claims).ok());
+  EXPECT_FALSE(parseJWTToken("a.b.c.d").ok());
+  EXPECT_FALSE(parseJWTToken("%%%." + claims + ".sig").ok());
+  auto noClaims = parseJWTToken(header + ".%%%.sig");
+  ASSERT_TRUE(noClaims.ok());
+  EXPECT_EQ(noClaims->ExpiresAt, 0);
+}
+
+}  // namespace
+}  // namespace kf::plugin::resources

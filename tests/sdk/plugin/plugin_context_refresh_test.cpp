@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "sdk/configuration/config_repository.h"
+#include "sdk/plugin/plugin_context.h"
+#include "support/halden_fixture.h"
+
+namespace kf::sdk {
+namespace {
+
+class Refresh : public kf::testing::HaldenFixture {};
+
+TEST_F(Refresh, IAMRefreshStoresAllFourTokensForTheNextProcess) {
+  SignIn();
+  auto before = StoredTokens();
+  auto fresh = context_->RefreshIAMToken();
+  ASSERT_TRUE(fresh.ok()) << fresh.error();
+  auto after = StoredTokens();
+  EXPECT_EQ(*fresh, after.iam);
+  EXPECT_EQ(after.iam.rfind("Bearer ", 0), 0u);
+  EXPECT_NE(after.iam, before.iam);
+  EXPECT_NE(after.iamRefresh, before.iamRefresh);
+  EXPECT_NE(after.uaa, before.uaa);
+  EXPECT_NE(after.uaaRefresh, before.uaaRefresh);
+  // this process and a new context see the same values
+  auto next = GetPluginContext("kubeforge");
+  EXPECT_EQ(context_->IAMToken(), after.iam);
+  EXPECT_EQ(next->IAMRefreshToken(), after.iamRefresh);
+  EXPECT_EQ(next->UAAToken(), after.uaa);
+  EXPECT_EQ(next->UAARefreshToken(), after.uaaRefresh);
+  auto form = sandbox_.Requests().back().Form();
+  EXPECT_EQ(form["refresh_token"], std::vector<std::string>{before.iamRefresh});
+}
+
+TEST_F(Refresh, UAARefreshStoresTheUAATokens) {
+  SignIn();
+  auto before = StoredTokens();
+  auto fresh = context_->RefreshUAAToken();
+  ASSERT_TRUE(fresh.ok()) << fresh.error();
+  auto after = StoredTokens();
+  EXPECT_EQ(*fresh, after.uaa);
+  EXPECT_NE(after.uaa, before.uaa);
+  EXPECT_NE(after.uaaRefresh, before.uaaRefresh);
+  EXPECT_EQ(after.iam, before.iam);
+  EXPECT_EQ(after.iamRefresh, before.iamRefresh);
+}
+
+TEST_F(Refresh, FailedRefreshLeavesTheTokensUntouched) {
+  SignIn();
+  auto before = StoredTokens();
+  sandbox_.ConsumeRefreshToken("iam", before.iamRefresh);
+  sandbox_.ConsumeRefreshToken("uaa", before.uaaRefresh);
+  auto iam = context_->RefreshIAMToken();
+  ASSERT_FALSE(iam.ok());
+  EXPECT_EQ(iam.error().rfind("Invalid token: ", 0), 0u) << iam.error();
+  auto uaa = context_->RefreshUAAToken();
+  ASSERT_FALSE(uaa.ok());
+  auto after = StoredTokens();
+  EXPECT_EQ(after.iam, before.iam);
+  EXPECT_EQ(after.iamRefresh, before.iamRefresh);
+  EXPECT_EQ(after.uaa, before.uaa);
+  EXPECT_EQ(after.uaaRefresh, before.uaaRefresh);
+}
+
+}  // namespace
+}  // namespace kf::sdk
