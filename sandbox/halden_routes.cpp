@@ -836,7 +836,10 @@ std::vector<HaldenRoute> MakeRoutes() {
   add("GET", "messages", [](Call& c) { SendRecord(c.res, 200, c.a.messages); });
   add("GET", "dedicated/config", [](Call& c) {
     if (c.a.dedicated) return SendRecord(c.res, 200, *c.a.dedicated);
-    Fail(c.res, 404, "E0020", "The account is not a dedicated account.", "Provisioning");
+    // As the service answers an account without a dedicated environment: a bare 404,
+    // which the plugin's dedicated test recognises by its status text.
+    c.res.status = 404;
+    c.res.set_content("404 page not found\n", "text/plain; charset=utf-8");
   });
 
   add("GET", "logging/*/loggingconfig", GetLogging);

@@ -25,7 +25,9 @@ TEST_F(HaldenServicesTest, BoundServicesAreListedPerNamespaceAndUnbound) {
 }
 
 TEST_F(HaldenServicesTest, DedicatedProbeFollowsTheSwitch) {
-  ExpectErrorDocument(Get("/dedicated/config"), 404, "E0020");
+  auto none = Get("/dedicated/config");
+  EXPECT_EQ(none.status, 404);
+  EXPECT_EQ(none.body, "404 page not found\n");
   EXPECT_EQ(Post("/dedicated/clusters/prod-east/services", {{"serviceInstanceGUID", "db"}, {"namespaceID", "x"}}).status,
             400);
   halden().SetDedicated(model::DedicatedConfig{"ded.orvex.example", "10.0.0.53"});

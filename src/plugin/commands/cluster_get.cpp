@@ -1,0 +1,81 @@
+#include "plugin/commands/cluster_commands.h"
+#include "plugin/commands/common.h"
+#include "plugin/i18n/i18n.h"
+#include "sdk/terminal/colors.h"
+
+namespace kf::plugin::commands {
+namespace {
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+void Detail(terminal::UI& ui, std::string_view label, int tabs, const std::string& value) {
+  ui.Say(terminal::EntityNameColor(label) + std::string(tabs, '\t') + GetDisplayParameter(value));
+}
+
+}  // namespace
+
+void GetClusterDetails(ClusterRun& run) {
+  if (run.args.empty()) FailWithError(i18n::T("cluster name or id is required"), run.ui);
+  const std::string& name = run.args[0];
+
+  bool showResources = false;
+  if (!run.json) {
+    showResources = GetFlag("showResources", run.cli);
+    if (showResources) {
+      run.ui.Say("Retrieving cluster %s and all it's resources...", terminal::EntityNameColor(name));
+    } else {
+      run.ui.Say("Retrieving cluster %s...", terminal::EntityNameColor(name));
+    }
+  }
+
+  auto cluster = run.endpoint.GetCluster(name, showResources);
+  if (!cluster) FailWithError(cluster.error(), run.ui);
+  const model::Cluster& c = *cluster;
+  if (run.json) {
+    WriteJSON(c, run.ui);
+    return;
+  }
+
+  bool pending = c.MasterVersion.find(c.TargetVersion) == std::string::npos;
+  std::string version =
+      pending ? Format("%s* (%s latest)", c.MasterVersion, terminal::AdvisoryColor(c.TargetVersion)) : c.MasterVersion;
+
+  run.ui.Ok();
+  run.ui.Say("");
+  Detail(run.ui, "Name:", 3, c.Name);
+  Detail(run.ui, "ID:", 3, c.ID);
+  Detail(run.ui, "State:", 3, c.State);
+  Detail(run.ui, "Created:", 2, c.CreatedDate);
+  Detail(run.ui, "Datacenter:", 2, c.DataCenter);
+  Detail(run.ui, "Master URL:", 2, c.ServerURL);
+  Detail(run.ui, "Ingress subdomain:", 1, c.IngressHostname);
+  Detail(run.ui, "Ingress secret:", 2, c.IngressSecretName);
+  Detail(run.ui, "Workers:", 2, std::to_string(c.WorkerCount));
+  Detail(run.ui, "Version:", 2, version);
+
+  if (pending) {
+    run.ui.Say("");
+    run.ui.Say(ClusterUpdateAdvice(c.TargetVersion));
+    run.ui.Say("");
+  }
+
+  if (!c.Addons.empty()) {
+    run.ui.Say("");
+    run.ui.Say(terminal::HeaderColor("Addons"));
+    auto table = run.ui.Table({"Name", "Enabled"});
+    for (const auto& a : c.Addons) table->Add({a.Name, Bool(a.Enabled)});
+    table->Print();
+  }
+
+  if (showResources && !c.VLANs.empty()) {
+    run.ui.Say("");
+    run.ui.Say(terminal::HeaderColor("VLANs"));
+    auto table = run.ui.Table({"VLAN ID", "Subnet CIDR", "Public", "User-managed"});
+    for (const auto& v : c.VLANs) {
+      for (const auto& s : v.Subnets) table->Add({v.ID, s.CIDR, Bool(s.IsPublic), Bool(s.IsBYOIP)});
+    }
+    table->Print();
+  }
+}
+
+}  // namespace kf::plugin::commands

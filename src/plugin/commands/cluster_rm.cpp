@@ -1,0 +1,36 @@
+#include "plugin/commands/cluster_commands.h"
+#include "plugin/commands/common.h"
+#include "plugin/i18n/i18n.h"
+
+namespace kf::plugin::commands {
+
+Status DeleteCluster(resources::HaldenEndpoint& endpoint, const std::string& cluster, const cli::Context& cliContext,
+                     terminal::UI& ui) {
+  auto found = endpoint.GetCluster(cluster, false);
+  if (!found) FailWithError(found.error(), ui);
+
+  bool deleteResources = false;
+  if (found->IsPaid && !GetFlag("f", cliContext)) {
+    deleteResources = ui.Confirm(
+        "%s (Y/N)",
+        "Do you want to delete the persistent storage for this cluster? If yes, the data cannot be recovered. If no, "
+        "you can delete the persistent storage later in your Cirrane Infastructure portfolio.");
+  }
+  ConfirmOperation(Format("Remove the cluster? [%s]", cluster), cliContext, ui);
+
+  if (deleteResources) {
+    ui.Say("Removing cluster [%s], persistent storage...", cluster);
+  } else {
+    ui.Say("Removing cluster %s...", cluster);
+  }
+  return endpoint.RemoveCluster(cluster, deleteResources ? "true" : "false");
+}
+
+void RemoveCluster(ClusterRun& run) {
+  if (run.args.empty()) FailWithError(i18n::T("cluster name or id is required"), run.ui);
+  if (auto status = DeleteCluster(run.endpoint, run.args[0], run.cli, run.ui); !status)
+    FailWithError(status.error(), run.ui);
+  run.ui.Ok();
+}
+
+}  // namespace kf::plugin::commands

@@ -1,0 +1,228 @@
+// clusters and cluster-get, end to end against the sandbox.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+#include "cluster_test_support.h"
+#include "plugin/commands/humanize.h"
+
+namespace kf::plugin::commands {
+namespace {
+
+using kf::testing::E2E;
+using kf::testing::E2EOptions;
+using testing::AdviceBlock;
+using testing::RequestsTo;
+using testing::TableText;
+
+// The rows of the default account, with the dates worded as now.
+std::vector<std::vector<std::string>> DefaultRows() {
+  return {
+      {"mycluster", "a3f1c9e27b5d4e0f8c6b2d1e9f0a7c34", "normal", humanizeDate("2017-08-01T10:00:00+0000"), "1",
+       "mil01", "1.7.4_1502"},
+      {"prod-east", "5e8d2b7c41f94a6e9d3c0b1a2f7e6d58", "normal", humanizeDate("2017-07-12T08:31:02+0000"), "3",
+       "dal10", "1.7.4_1502"},
+      {"staging", "c7b3e1d94a2f4c8b9e5d6a0f1b2c3d47", "normal", humanizeDate("2017-06-20T14:05:44+0000"), "2",
+       "fra02", "1.5.6_1500*"},
+      {"legacy-batch", "d2a9f7c15e3b4d6a8c0e1f2b3a4d5e69", "warning", humanizeDate("2017-03-02T09:12:40+0000"), "2",
+       "tok02", "1.5.6_1500*"},
+  };
+}
+
+const std::vector<std::string> kHeaders = {"Name", "ID", "State", "Created", "Workers", "Datacenter", "Version"};
+
+TEST(Clusters, TableMarksPendingUpdatesAndAdvisesTheLaterTarget) {
+  E2E e;
+  auto r = e.Run({"clusters"});
+  EXPECT_EQ(r.status, 0);
+  // staging (to 1.7.4) and legacy-batch (to 1.8.2) both wait; the later one in the list names the advice
+  EXPECT_EQ(r.out, "OK\n" + TableText(kHeaders, DefaultRows()) + AdviceBlock("1.8.2"));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Clusters, SilentDropsOkAndBlanksTheHeader) {
+  E2E e;
+  auto r = e.Run({"clusters", "-s"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, TableText(std::vector<std::string>(7, ""), DefaultRows()) + AdviceBlock("1.8.2"));
+}
+
+TEST(Clusters, EmptyValuesShowAsDash) {
+  E2E e;
+  e.halden().WithAccount([](sandbox::HaldenAccount& a) {
+    a.clusters.resize(1);
+    a.clusters[0].cluster.State = "";
+    a.clusters[0].cluster.DataCenter = "";
+    a.clusters[0].cluster.TargetVersion = "";  // nothing pending
+  });
+  auto r = e.Run({"clusters"});
+  EXPECT_EQ(r.status, 0);
+  auto row = DefaultRows()[0];
+  row[2] = "-";
+  row[5] = "-";
+  EXPECT_EQ(r.out, "OK\n" + TableText(kHeaders, {row}));
+}
+
+TEST(Clusters, AccountWithoutClusters) {
+  E2E e(E2EOptions{.seed = sandbox::HaldenSeed::Empty});
+  auto table = e.Run({"clusters"});
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.out, "OK\n" + TableText(kHeaders, {}));
+  auto json = e.Run({"clusters", "--json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.out, "[]");
+}
+
+TEST(Clusters, JsonIsTheListAloneIndentedByFourWithoutNewline) {
+  E2E e;
+  auto r = e.Run({"clusters", "--json"});
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.out.rfind("[\n    {\n        \"", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.back(), ']');
+  auto doc = nlohmann::json::parse(r.out);
+  ASSERT_EQ(doc.size(), 4u);
+  EXPECT_EQ(doc[0]["name"], "mycluster");
+  EXPECT_EQ(doc[3]["targetVersion"], "1.8.2");
+}
+
+TEST(Clusters, ServiceErrorIsPrintedWithItsIncidentAndNothingElse) {
+  E2E e;
+  e.sandbox().Script("GET", "/v1/clusters",
+                     {500,
+                      R"({"incidentID":"inc-77","code":"E0001","description":"Internal error.","recoveryCLI":"",)"
+                      R"("recoveryUI":"","type":"Internal"})"});
+  auto r = e.Run({"clusters"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "FAILED\n\nInternal error. (E0001)\nIncident ID: inc-77\n\n");
+}
+
+TEST(ClusterFrame, HostWithoutAccountFailsBeforeAnyRequest) {
+  E2E e;
+  auto host = nlohmann::json::parse(kf::testing::ReadFileText(e.HostFile()));
+  host["Account"]["GUID"] = "";
+  kf::testing::WriteFileText(e.HostFile(), host.dump());
+  auto r = e.Run({"clusters"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "FAILED\nThe client is not yet configured. Run `cir login`.\n\n\n");
+  EXPECT_TRUE(e.APIRequests().empty());
+}
+
+TEST(ClusterFrame, DedicatedAnswerIsAskedOnceAndCached) {
+  E2E e;
+  ASSERT_EQ(e.Run({"kube-versions"}).status, 0);
+  ASSERT_EQ(e.Run({"kube-versions"}).status, 0);
+  EXPECT_EQ(RequestsTo(e, "GET", "/v1/dedicated/config").size(), 1u);
+  auto settings = nlohmann::json::parse(kf::testing::ReadFileText(e.SettingsFile()));
+  EXPECT_EQ(settings["api-is-dedicated"], "false");
+}
+
+std::string StagingDetails() {
+  return "OK\n"
+         "\n"
+         "Name:\t\t\tstaging\n"
+         "ID:\t\t\tc7b3e1d94a2f4c8b9e5d6a0f1b2c3d47\n"
+         "State:\t\t\tnormal\n"
+         "Created:\t\t2017-06-20T14:05:44+0000\n"
+         "Datacenter:\t\tfra02\n"
+         "Master URL:\t\t" +
+         std::string("SERVER") +
+         "\n"
+         "Ingress subdomain:\tstaging.us-south.containers.orvex.example\n"
+         "Ingress secret:\t\tstaging\n"
+         "Workers:\t\t2\n"
+         "Version:\t\t1.5.6_1500* (1.7.4 latest)\n" +
+         AdviceBlock("1.7.4") + "\nAddons\n" +
+         TableText({"Name", "Enabled"}, {{"kube-dashboard", "true"}, {"heapster", "true"}, {"istio", "false"}});
+}
+
+std::string WithServer(std::string text, const std::string& server) {
+  text.replace(text.find("SERVER"), 6, server);
+  return text;
+}
+
+TEST(ClusterGet, DetailLinesAdviceAndAddons) {
+  E2E e;
+  std::string server = e.halden().FindCluster("staging")->cluster.ServerURL;
+  auto r = e.Run({"cluster-get", "staging"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Retrieving cluster staging...\n" + WithServer(StagingDetails(), server));
+  auto get = RequestsTo(e, "GET", "/v1/clusters/staging");
+  ASSERT_EQ(get.size(), 1u);
+  EXPECT_EQ(get[0].target, "/v1/clusters/staging?showResources=false");
+}
+
+TEST(ClusterGet, ShowResourcesAddsTheSubnetsOfEachVlan) {
+  E2E e;
+  auto staging = *e.halden().FindCluster("staging");
+  ASSERT_EQ(staging.cluster.VLANs.size(), 2u);
+  auto r = e.Run({"cluster-get", "staging", "--showResources"});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& v : staging.cluster.VLANs)
+    for (const auto& s : v.Subnets) rows.push_back({v.ID, s.CIDR, s.IsPublic ? "true" : "false", "false"});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(r.out, "Retrieving cluster staging and all it's resources...\n" +
+                       WithServer(StagingDetails(), staging.cluster.ServerURL) + "\nVLANs\n" +
+                       TableText({"VLAN ID", "Subnet CIDR", "Public", "User-managed"}, rows));
+}
+
+TEST(ClusterGet, VlansWithoutSubnetsGiveTheHeadingAndAnEmptyTable) {
+  E2E e;
+  e.halden().WithAccount([](sandbox::HaldenAccount& a) {
+    for (auto& hc : a.clusters)
+      for (auto& v : hc.cluster.VLANs) v.Subnets.clear();
+  });
+  auto r = e.Run({"cluster-get", "prod-east", "--showResources"});
+  EXPECT_EQ(r.status, 0);
+  std::string tail = "\nVLANs\n" + TableText({"VLAN ID", "Subnet CIDR", "Public", "User-managed"}, {});
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+}
+
+TEST(ClusterGet, LiteClusterWithoutIngressOrPendingUpdate) {
+  E2E e;
+  e.halden().WithAccount([](sandbox::HaldenAccount& a) { a.clusters[0].cluster.Addons.clear(); });
+  auto r = e.Run({"cluster-get", "mycluster"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\nIngress subdomain:\t-\nIngress secret:\t\t-\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nVersion:\t\t1.7.4_1502\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Run cluster-update"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Addons"), std::string::npos) << r.out;
+  std::string last = "\nVersion:\t\t1.7.4_1502\n";
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << "nothing after the detail lines";
+}
+
+TEST(ClusterGet, JsonAsksWithoutResourcesAndPrintsOnlyTheRecord) {
+  E2E e;
+  auto r = e.Run({"cluster-get", "staging", "--json", "--showResources"});
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.out.rfind("{\n    \"", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.back(), '}');
+  EXPECT_EQ(nlohmann::json::parse(r.out)["name"], "staging");
+  auto get = RequestsTo(e, "GET", "/v1/clusters/staging");
+  ASSERT_EQ(get.size(), 1u);
+  EXPECT_EQ(get[0].target, "/v1/clusters/staging?showResources=false");
+}
+
+TEST(ClusterGet, UnknownClusterPrintsTheErrorRecordWithItsIncident) {
+  E2E e;
+  auto r = e.Run({"cluster-get", "nope"});
+  EXPECT_EQ(r.status, 1);
+  std::regex want(
+      "Retrieving cluster nope\\.\\.\\.\nFAILED\n\nThe specified cluster could not be found\\.  Run 'cir kf "
+      "clusters' to list the clusters of your account\\. \\(E0006\\)\nIncident ID: [0-9a-f]{32}\n\n");
+  EXPECT_TRUE(std::regex_match(r.out, want)) << r.out;
+}
+
+TEST(ClusterGet, MissingArgumentFailsWithoutARequest) {
+  E2E e;
+  auto r = e.Run({"cluster-get"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "FAILED\nCluster name or id is required.\n\n\n");
+  EXPECT_TRUE(RequestsTo(e, "GET", "/v1/clusters").empty());
+}
+
+}  // namespace
+}  // namespace kf::plugin::commands
