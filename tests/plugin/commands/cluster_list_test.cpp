@@ -98,6 +98,24 @@ TEST(Clusters, ServiceErrorIsPrintedWithItsIncidentAndNothingElse) {
   EXPECT_EQ(r.out, "FAILED\n\nInternal error. (E0001)\nIncident ID: inc-77\n\n");
 }
 
+TEST(Clusters, ExpiredTokenIsRenewedOnceBeforeTheListing) {
+  E2EOptions o;
+  o.tokenLifetime = std::chrono::seconds(-60);
+  E2E e(o);
+  auto before = nlohmann::json::parse(kf::testing::ReadFileText(e.HostFile()));
+  auto r = e.Run({"clusters", "--json"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(nlohmann::json::parse(r.out).size(), 4u);
+  int refreshes = 0;
+  for (const auto& req : e.sandbox().Requests()) refreshes += req.path == "/oidc/token";
+  EXPECT_EQ(refreshes, 1);
+  auto after = nlohmann::json::parse(kf::testing::ReadFileText(e.HostFile()));
+  EXPECT_NE(after["IAMToken"], before["IAMToken"]) << "the renewed token is written back for the host";
+  EXPECT_NE(after["IAMRefreshToken"], before["IAMRefreshToken"]);
+  std::string renewed = after["IAMToken"];
+  for (const auto& req : RequestsTo(e, "GET", "/v1/clusters")) EXPECT_EQ(req.Header("Authorization"), renewed);
+}
+
 TEST(ClusterFrame, HostWithoutAccountFailsBeforeAnyRequest) {
   E2E e;
   auto host = nlohmann::json::parse(kf::testing::ReadFileText(e.HostFile()));
