@@ -170,9 +170,12 @@ TEST(WorkerFrame, HostWithoutAccountFailsBeforeAnyRequest) {
   auto host = nlohmann::json::parse(kf::testing::ReadFileText(e.HostFile()));
   host["Account"]["GUID"] = "";
   kf::testing::WriteFileText(e.HostFile(), host.dump());
-  for (const char* cmd : {"workers", "worker-get", "worker-rm", "worker-add"}) {
-    SCOPED_TRACE(cmd);
-    auto r = e.Run({cmd, "prod-east", ProdWorker(1), "-f"});
+  for (std::vector<std::string> args : {std::vector<std::string>{"workers", "prod-east"},
+                                        {"worker-get", ProdWorker(1)},
+                                        {"worker-rm", "prod-east", ProdWorker(1), "-f"},
+                                        {"worker-add", "--cluster", "prod-east"}}) {
+    SCOPED_TRACE(args[0]);
+    auto r = e.Run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "FAILED\nThe client is not yet configured. Run `cir login`.\n\n\n");
   }
