@@ -1,5 +1,7 @@
 #include "plugin/commands/service_binding.h"
 
+#include <nlohmann/json.hpp>
+
 #include "plugin/i18n/i18n.h"
 #include "sdk/common/format.h"
 #include "sdk/trace/trace.h"
@@ -81,6 +83,12 @@ TextAndError getDedicatedServiceKeyDetails(const DedicatedCli& cli, const std::s
   std::string all = Join(OutputLines(child->out), "");
   auto brace = all.rfind('{');
   if (brace == std::string::npos) return {"", i18n::T("Unable to parse the service key json"), true};
+  // Credentials may hold nested objects, whose last "{" is not where the key starts:
+  // the first "{" from which the rest is one whole JSON object wins.
+  for (auto at = all.find('{'); at < brace; at = all.find('{', at + 1)) {
+    auto doc = nlohmann::json::parse(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(), nullptr, false);
+    if (!doc.is_discarded() && doc.is_object()) return {all.substr(at), "", false};
+  }
   return {all.substr(brace), "", false};
 }
 

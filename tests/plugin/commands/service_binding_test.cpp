@@ -238,6 +238,19 @@ TEST(DedicatedBind, KeyJsonIsTakenFromTheLastOpeningBrace) {
   EXPECT_EQ(body->ServiceKeyJSON, kKeyJSON);
 }
 
+TEST(DedicatedBind, NestedCredentialsAreSentWhole) {
+  const std::string nested = R"({"uri":"db://h","cert":{"name":"c1","body":"x"}})";
+  E2E e(Dedicated());
+  FakeCir cir;
+  cir.Answer("service keys db1", "name\nkube-db1\n");
+  cir.Answer("service key-show db1 kube-db1", "Getting key {x}...\n\n" + nested + "\n");
+  auto r = e.Run({"cluster-service-bind", "ded-prod", "web", "db1"}, cir.Options());
+  EXPECT_EQ(r.status, 0) << r.out;
+  auto body = OnlyBody<model::ServiceBindRequest>(e, "POST", "/v1/dedicated/clusters/ded-prod/services");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->ServiceKeyJSON, nested);
+}
+
 TEST(DedicatedBind, HostCliFailuresEndTheCommandBeforeTheService) {
   struct Case {
     std::string name;
