@@ -12,11 +12,11 @@ using kf::testing::E2E;
 using testing::RequestsTo;
 using testing::TableText;
 
-// The seeded ALBs of mycluster: a public enabled one with an IP, a private disabled one without.
+// The seeded ALBs of prod-east (a paid cluster): a public enabled one with an IP, a private disabled one without.
 std::vector<model::ALBConfig> SeededALBs(E2E& e) {
-  auto hc = e.halden().FindCluster("mycluster");
+  auto hc = e.halden().FindCluster("prod-east");
   if (!hc || hc->albs.size() != 2) {
-    ADD_FAILURE() << "seed without the two ALBs of mycluster";
+    ADD_FAILURE() << "seed without the two ALBs of prod-east";
     return {model::ALBConfig{}, model::ALBConfig{}};
   }
   return hc->albs;
@@ -65,22 +65,22 @@ TEST(Albs, OutputForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags.empty() ? "plain" : c.flags[0]);
-    auto r = e.Run(Args("albs", Args("--cluster", Args("mycluster", c.flags))));
+    auto r = e.Run(Args("albs", Args("--cluster", Args("prod-east", c.flags))));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, c.out);
   }
   auto gets = RequestsTo(e, "GET", "/v1/alb/clusters/");
   ASSERT_EQ(gets.size(), cases.size());
-  EXPECT_EQ(gets[0].target, "/v1/alb/clusters/mycluster");
+  EXPECT_EQ(gets[0].target, "/v1/alb/clusters/prod-east");
 }
 
 TEST(Albs, ClusterWithoutALBs) {
   E2E e;
-  e.halden().WithAccount([](sandbox::HaldenAccount& a) { a.clusters[0].albs.clear(); });
-  auto json = e.Run({"albs", "--cluster", "mycluster", "--json"});
+  e.halden().WithAccount([](sandbox::HaldenAccount& a) { for (auto& hc : a.clusters) hc.albs.clear(); });
+  auto json = e.Run({"albs", "--cluster", "prod-east", "--json"});
   EXPECT_EQ(json.status, 0) << json.out;
   EXPECT_EQ(json.out, "[]");
-  auto table = e.Run({"albs", "--cluster", "mycluster"});
+  auto table = e.Run({"albs", "--cluster", "prod-east"});
   EXPECT_EQ(table.out, "OK\n" + TableText({"ALB ID", "Enabled", "Status", "Type", "ALB IP"}, {}));
 }
 
