@@ -32,6 +32,14 @@ void UpdateCluster(ClusterRun& run);      // cluster-update
 void RemoveCluster(ClusterRun& run);      // cluster-rm
 void ListKubeVersions(ClusterRun& run);   // kube-versions
 void ConfigureCluster(ClusterRun& run);   // cluster-config
+void CreateClusterSubnet(ClusterRun& run);      // cluster-subnet-create
+void AddClusterSubnet(ClusterRun& run);         // cluster-subnet-add
+void AddClusterUserSubnet(ClusterRun& run);     // cluster-user-subnet-add
+void RemoveClusterUserSubnet(ClusterRun& run);  // cluster-user-subnet-rm
+void GetLoggingConfigs(ClusterRun& run);        // logging-config-get
+void CreateLoggingConfig(ClusterRun& run);      // logging-config-create
+void UpdateLoggingConfig(ClusterRun& run);      // logging-config-update
+void RemoveLoggingConfig(ClusterRun& run);      // logging-config-rm
 
 // Asks the storage and removal questions and removes `cluster`; the removal call's
 // error, if any.

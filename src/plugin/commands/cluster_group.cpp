@@ -16,6 +16,14 @@ const std::map<std::string, Handler>& Handlers() {
       {"cluster-create", CreateCluster},   {"cluster-update", UpdateCluster},
       {"cluster-rm", RemoveCluster},       {"kube-versions", ListKubeVersions},
       {"cluster-config", ConfigureCluster},
+      {"cluster-subnet-create", CreateClusterSubnet},
+      {"cluster-subnet-add", AddClusterSubnet},
+      {"cluster-user-subnet-add", AddClusterUserSubnet},
+      {"cluster-user-subnet-rm", RemoveClusterUserSubnet},
+      {"logging-config-get", GetLoggingConfigs},
+      {"logging-config-create", CreateLoggingConfig},
+      {"logging-config-update", UpdateLoggingConfig},
+      {"logging-config-rm", RemoveLoggingConfig},
   };
   return handlers;
 }
@@ -24,7 +32,7 @@ const std::map<std::string, Handler>& Handlers() {
 
 void Cluster::Run(cli::Context& c) {
   auto handler = Handlers().find(c.CommandName());
-  // The subnet and logging commands of this group have no handlers in this build yet.
+  // A command of this group without a handler is not available in this build.
   if (handler == Handlers().end()) FailNotAvailable(c, ui);
 
   AssertConfigured(context, ui);
