@@ -50,8 +50,16 @@ TEST(CatalogueUsage, CommandTableTextsAreCatalogued) {
   for (const auto& id : kf::plugin::models::CommandTableMessageIds()) EXPECT_TRUE(ids.count(id)) << id;
 }
 
+// Messages the English catalogue deliberately has no entry for: their id is the text.
+const std::set<std::string> kUncatalogued = {
+    "Execute `worker-get` for more details on error status.",
+    "Unable to get the service key",
+};
+
 TEST(CatalogueUsage, LiteralIdsInThePluginSourcesAreCatalogued) {
   auto ids = EnglishIds();
+  for (const auto& id : kUncatalogued) EXPECT_FALSE(ids.count(id)) << "now catalogued: " << id;
+  ids.insert(kUncatalogued.begin(), kUncatalogued.end());
   // calls of the plugin's T with a literal id: T("...") or i18n::T("...")
   static const std::regex call(R"((^|[^A-Za-z0-9_])T\()");
   int checked = 0;
