@@ -6,6 +6,7 @@
 #include <map>
 
 #include "halden_internal.h"
+#include "sandbox.h"
 
 namespace kf::sandbox {
 
@@ -55,17 +56,7 @@ std::string NowStamp() {
   return buf;
 }
 
-std::string RandomHexID(std::size_t bytes) {
-  std::string raw(bytes, '\0');
-  RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes));
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : raw) {
-    out += hex[c >> 4];
-    out += hex[c & 15];
-  }
-  return out;
-}
+std::string RandomHexID(std::size_t bytes) { return RandomHex(bytes); }
 
 model::Subnet MakePortableSubnet(HaldenAccount& a, const std::string& vlanID, bool isPublic, int size,
                                  const std::string& dc) {

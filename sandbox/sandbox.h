@@ -156,4 +156,7 @@ class Sandbox {
 // Base64url without padding, as in JSON Web Tokens.
 std::string Base64URL(const std::string& data);
 
+// `bytes` random bytes as lower-case hexadecimal.
+std::string RandomHex(std::size_t bytes);
+
 }  // namespace kf::sandbox

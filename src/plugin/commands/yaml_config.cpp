@@ -1,11 +1,9 @@
 #include "plugin/commands/yaml_config.h"
 
+#include "sdk/configuration/file_io.h"
+
 #include <yaml-cpp/yaml.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace kf::plugin::commands {
 namespace {
@@ -82,12 +80,9 @@ Result<YamlConfig> ParseYamlConfig(const std::string& text) {
 }
 
 Result<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{"open " + path + ": " + std::strerror(errno)};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return Error{"read " + path + ": " + std::strerror(errno)};
-  return ss.str();
+  std::string text;
+  if (auto err = configuration::ReadWholeFile(path, text)) return Error{err->message};
+  return text;
 }
 
 }  // namespace kf::plugin::commands
