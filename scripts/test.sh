@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite.
+# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite,
+# then a short run of every fuzz target (skipped with KF_FUZZ_SMOKE=0).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -8,5 +9,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON >/dev/
 cmake --build "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd "$BUILD"
-ctest --output-on-failure -j "$(nproc)" "$@"
+(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" "$@")
+if [ "${KF_FUZZ_SMOKE:-1}" != 0 ]; then
+  ./scripts/fuzz.sh --smoke
+fi

@@ -1,0 +1,62 @@
+// Answers of a hostile Halden server: the first byte picks the record an operation
+// decodes, the rest is the response body. A body that decodes must encode, and the
+// encoded form must decode again to the same encoding.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "model/records.h"
+
+namespace {
+
+using namespace kf::model;
+
+template <class T>
+void RoundTrip(std::string_view body) {
+  T first{};
+  if (!DecodeJSON(body, first).empty()) return;
+  const std::string encoded = Marshal(first);
+  T second{};
+  if (std::string err = DecodeJSON(encoded, second); !err.empty()) {
+    kf::fuzz::Violated("an encoded record decodes again", err + "\n" + encoded);
+  }
+  if (Marshal(second) != encoded) kf::fuzz::Violated("encoding is stable", encoded + "\n" + Marshal(second));
+  // the form written for --json and to the trace
+  (void)MarshalIndent(first, "", "    ");
+}
+
+using Decoder = void (*)(std::string_view);
+const Decoder kDecoders[] = {
+    RoundTrip<Clusters>,
+    RoundTrip<Cluster>,
+    RoundTrip<Workers>,
+    RoundTrip<Worker>,
+    RoundTrip<KubeVersions>,
+    RoundTrip<MachineTypes>,
+    RoundTrip<std::vector<VLAN>>,
+    RoundTrip<std::vector<Subnet>>,
+    RoundTrip<std::vector<VlanConfigField>>,
+    RoundTrip<BoundServices>,
+    RoundTrip<ServiceBindResponse>,
+    RoundTrip<ServiceUnbindResponse>,
+    RoundTrip<DedicatedConfig>,
+    RoundTrip<std::vector<LoggingConfigExtension>>,
+    RoundTrip<LoggingConfigExtension>,
+    RoundTrip<NamespaceConfig>,
+    RoundTrip<ClusterALB>,
+    RoundTrip<std::vector<ALBConfig>>,
+    RoundTrip<ALBConfig>,
+    RoundTrip<std::vector<UserMessage>>,
+    RoundTrip<CirraneConfig>,
+    RoundTrip<ErrorResponse>,
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  constexpr std::size_t count = sizeof kDecoders / sizeof kDecoders[0];
+  kDecoders[data[0] % count](kf::fuzz::AsText(data + 1, size - 1));
+  return 0;
+}

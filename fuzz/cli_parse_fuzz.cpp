@@ -1,0 +1,61 @@
+// Any argument vector against the real command table: the parser, the help command
+// and the help printer. Arguments are the input cut at NUL bytes. Handlers are
+// replaced by one that reads every declared flag, so no command reaches the network.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "plugin/i18n/i18n.h"
+#include "plugin/models/command_table.h"
+#include "sdk/cli/cli.h"
+#include "sdk/common/failure.h"
+
+namespace {
+
+namespace i18n = kf::plugin::i18n;
+
+class NoLocale : public i18n::detection::Detector {
+ public:
+  std::string DetectLocale() const override { return ""; }
+  std::string DetectLanguage() const override { return ""; }
+};
+
+void ReadEveryFlag(kf::cli::Context& c) {
+  for (const auto& flag : c.command().flags) {
+    for (const auto& name : flag.Names()) {
+      (void)c.IsSet(name), (void)c.Bool(name), (void)c.String(name), (void)c.Int(name);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  i18n::SetT(i18n::Init("en_US", NoLocale()));
+  kf::plugin::models::InitCommandTable();
+  kf::cli::CommandHelpTemplate() = kf::plugin::models::HelpTemplate();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::ostringstream out, err;
+  kf::cli::App app;
+  app.name = "cirrane kf";
+  app.out = &out;
+  app.err = &err;
+  for (const auto& entry : kf::plugin::models::CLICommands()) {
+    kf::cli::Command c = entry;
+    c.action = ReadEveryFlag;
+    app.commands.push_back(std::move(c));
+  }
+  std::vector<std::string> args{"kubeforge"};
+  for (auto& a : kf::fuzz::SplitAtNul(kf::fuzz::AsText(data, size))) args.push_back(std::move(a));
+  try {
+    app.Run(args);
+  } catch (const kf::RunFailure& failure) {
+    // an unknown command or help topic ends the run with status 3, and only that
+    if (failure.text() != "3") kf::fuzz::Violated("the parser fails only with status 3", failure.text());
+  }
+  return 0;
+}
