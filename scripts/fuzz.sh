@@ -67,7 +67,7 @@ for t in $targets; do
   marker="$BUILD/logs/$t.start"
   : >"$marker"
   set -- -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 -close_fd_mask=1 \
-    -print_final_stats=1 -artifact_prefix="$findings/"
+    -print_final_stats=1 -print_funcs=0 -artifact_prefix="$findings/"
   dict=$(dict_of "$t")
   [ -n "$dict" ] && set -- "$@" -dict="$dict"
   [ "$smoke" -eq 0 ] && set -- "$@" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
@@ -87,8 +87,13 @@ for t in $targets; do
     failed="$failed $t"
     nfailed=$((nfailed + 1))
     line="$line (exit $status, log $log)"
-    grep -m 3 -E "ERROR: |SUMMARY: |runtime error|property violated|deadly signal" "$log" | sed 's/^/    /' || true
-    printf '%s\n' "$found" | sed '/^$/d; s/^/    /'
+    # each finding with the first line that says what went wrong, found by running it again
+    for f in $found; do
+      why=$("$BUILD/fuzz/fuzz_$t" -timeout=10 -rss_limit_mb=2048 "$f" 2>&1 |
+        grep -m 1 -E "what\(\):|runtime error|property violated|ERROR: AddressSanitizer|ERROR: LeakSanitizer|ERROR: libFuzzer: (timeout|out-of-memory)" |
+        sed 's/^ *//' | cut -c1-200) || true
+      echo "    $f: ${why:-see $log}"
+    done
   fi
   [ "$status" -eq 0 ] && [ "$count" -eq 0 ] && passed=$((passed + 1))
   echo "$line"
