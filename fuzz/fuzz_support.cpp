@@ -12,7 +12,11 @@ namespace kf::fuzz {
 namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "kf-fuzz-XXXXXX").string();
+  // In memory where the system has it: every save of a configuration file syncs it to
+  // disk, which would otherwise hold a target to a few runs per second.
+  std::error_code ec;
+  const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string pattern = (base / "kf-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) Violated("scratch directory", pattern);
   path_ = pattern;
 }

@@ -14,7 +14,7 @@ class ReadWriter;
 
 namespace kf::fuzz {
 
-// A directory of its own below the system's temporary directory, removed with
+// A directory of its own in /dev/shm (else the temporary directory), removed with
 // everything in it when the object goes.
 class ScratchDir {
  public:
