@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -53,6 +54,29 @@ void ShutdownAcceptedConnections(int port) {
     if (ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port) != port) continue;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;  // the listening socket
     shutdown(fd, SHUT_RDWR);
+  }
+}
+
+// Resets (RST, no FIN) the accepted connection on `port` from the peer's `peerPort`.
+// The descriptor number stays valid (it then names /dev/null), so the server
+// library's own later close cannot hit a descriptor opened meanwhile.
+void ResetConnection(int port, int peerPort) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in local{}, peer{};
+    socklen_t localLen = sizeof local, peerLen = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 || local.sin_family != AF_INET) continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
+    if (ntohs(local.sin_port) != port || ntohs(peer.sin_port) != peerPort) continue;
+    linger abort{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, fd);
+      close(null);
+    }
+    return;
   }
 }
 
@@ -125,7 +149,7 @@ std::string Sandbox::Start() {
   if (options_.tls) {
     Certificates certs;
     std::string error;
-    if (!MakeCertificates(certs, error)) return error;
+    if (!MakeCertificates(certs, error, options_.certificateNames)) return error;
     std::string dirTemplate = (std::filesystem::temp_directory_path() / "kf-sandbox-XXXXXX").string();
     if (!mkdtemp(dirTemplate.data())) return "cannot create a directory for the CA file";
     tmpDir_ = dirTemplate;
@@ -230,6 +254,11 @@ void Sandbox::Handle(const std::string& method, const std::string& pattern, Hand
   routes_.push_back({method, pattern, std::move(handler)});
 }
 
+bool Sandbox::stopping() const {
+  std::lock_guard lock(mu_);
+  return stopping_;
+}
+
 bool Sandbox::waitOrStop(std::chrono::milliseconds delay) {
   std::unique_lock lock(mu_);
   return !stopCv_.wait_for(lock, delay, [this] { return stopping_; });
@@ -268,6 +297,26 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
   }
   res.status = scripted->status;
   for (const auto& [name, value] : scripted->headers) res.set_header(name, value);
+  if (scripted->endless) {
+    std::string chunk = scripted->body.empty() ? std::string(65536, ' ') : scripted->body;
+    res.set_chunked_content_provider(scripted->contentType, [this, chunk](std::size_t, httplib::DataSink& sink) {
+      return !stopping() && sink.is_writable() && sink.write(chunk.data(), chunk.size());
+    });
+    return;
+  }
+  if (scripted->resetMidBody) {
+    std::size_t promised = scripted->body.size() * 2 + 16;
+    int peerPort = req.remote_port;
+    res.set_content_provider(promised, scripted->contentType,
+                             [this, body = scripted->body, peerPort](std::size_t, std::size_t, httplib::DataSink& sink) {
+                               sink.write(body.data(), body.size());
+                               // let the client read the status line and the first bytes first
+                               waitOrStop(std::chrono::milliseconds(200));
+                               ResetConnection(port_, peerPort);
+                               return false;
+                             });
+    return;
+  }
   if (scripted->dropConnection) {
     std::size_t promised = scripted->body.size() + 16;
     res.set_content_provider(promised, scripted->contentType,

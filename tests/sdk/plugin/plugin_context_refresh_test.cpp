@@ -12,7 +12,7 @@ class Refresh : public kf::testing::HaldenFixture {};
 TEST_F(Refresh, IAMRefreshStoresAllFourTokensForTheNextProcess) {
   SignIn();
   auto before = StoredTokens();
-  auto fresh = context_->RefreshIAMToken();
+  auto fresh = context_->RefreshIAMToken(rest::Transport{});
   ASSERT_TRUE(fresh.ok()) << fresh.error();
   auto after = StoredTokens();
   EXPECT_EQ(*fresh, after.iam);
@@ -34,7 +34,7 @@ TEST_F(Refresh, IAMRefreshStoresAllFourTokensForTheNextProcess) {
 TEST_F(Refresh, UAARefreshStoresTheUAATokens) {
   SignIn();
   auto before = StoredTokens();
-  auto fresh = context_->RefreshUAAToken();
+  auto fresh = context_->RefreshUAAToken(rest::Transport{});
   ASSERT_TRUE(fresh.ok()) << fresh.error();
   auto after = StoredTokens();
   EXPECT_EQ(*fresh, after.uaa);
@@ -49,10 +49,10 @@ TEST_F(Refresh, FailedRefreshLeavesTheTokensUntouched) {
   auto before = StoredTokens();
   sandbox_.ConsumeRefreshToken("iam", before.iamRefresh);
   sandbox_.ConsumeRefreshToken("uaa", before.uaaRefresh);
-  auto iam = context_->RefreshIAMToken();
+  auto iam = context_->RefreshIAMToken(rest::Transport{});
   ASSERT_FALSE(iam.ok());
   EXPECT_EQ(iam.error().rfind("Invalid token: ", 0), 0u) << iam.error();
-  auto uaa = context_->RefreshUAAToken();
+  auto uaa = context_->RefreshUAAToken(rest::Transport{});
   ASSERT_FALSE(uaa.ok());
   auto after = StoredTokens();
   EXPECT_EQ(after.iam, before.iam);
