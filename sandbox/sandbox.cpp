@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "certs.h"
 #include "halden.h"
@@ -135,6 +136,33 @@ std::map<std::string, std::vector<std::string>> RecordedRequest::Form() const {
     start = amp + 1;
   }
   return form;
+}
+
+Answer GzipBombAnswer(std::size_t decodedBytes) {
+  z_stream z{};
+  Answer answer{200, "", "application/octet-stream"};  // a type the server does not compress again
+  answer.headers["Content-Encoding"] = "gzip";
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return answer;
+  std::vector<unsigned char> zeros(1 << 20, 0);
+  unsigned char out[1 << 16];
+  std::size_t left = decodedBytes;
+  int flush = Z_NO_FLUSH;
+  do {
+    if (z.avail_in == 0 && flush == Z_NO_FLUSH) {
+      std::size_t n = std::min(left, zeros.size());
+      z.next_in = zeros.data();
+      z.avail_in = static_cast<uInt>(n);
+      left -= n;
+      if (left == 0) flush = Z_FINISH;
+    }
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    int rc = deflate(&z, flush);
+    answer.body.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
+    if (rc == Z_STREAM_END || rc == Z_STREAM_ERROR) break;
+  } while (true);
+  deflateEnd(&z);
+  return answer;
 }
 
 Sandbox::Sandbox(Options options)

@@ -46,6 +46,10 @@ struct Answer {
   bool endless = false;                // a chunked body repeating `body` until the client goes away
 };
 
+// A 200 answer whose gzip-encoded body decodes to `decodedBytes` zero bytes:
+// small on the wire, huge once the client decompresses it.
+Answer GzipBombAnswer(std::size_t decodedBytes);
+
 class Sandbox;
 class HaldenService;
 using RouteInstaller = std::function<void(Sandbox&)>;

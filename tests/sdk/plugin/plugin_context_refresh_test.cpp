@@ -3,6 +3,7 @@
 #include "sdk/configuration/config_repository.h"
 #include "sdk/plugin/plugin_context.h"
 #include "support/halden_fixture.h"
+#include "tcp_peers.h"
 
 namespace kf::sdk {
 namespace {
@@ -59,6 +60,33 @@ TEST_F(Refresh, FailedRefreshLeavesTheTokensUntouched) {
   EXPECT_EQ(after.iamRefresh, before.iamRefresh);
   EXPECT_EQ(after.uaa, before.uaa);
   EXPECT_EQ(after.uaaRefresh, before.uaaRefresh);
+}
+
+TEST_F(Refresh, TokenServiceOnlyOverHTTPSAndWithinTheTimeLimits) {
+  SignIn();
+  auto before = StoredTokens();
+  sandbox::Sandbox plain(sandbox::Options{.tls = false});
+  ASSERT_EQ(plain.Start(), "");
+  {
+    kf::testing::ScopedEnv iam("KUBEFORGE_IAM_ENDPOINT", plain.BaseURL());
+    auto r = context_->RefreshIAMToken(rest::Transport{});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Post \"" + plain.BaseURL() + "/oidc/token\": credentials are sent over HTTPS only");
+  }
+  EXPECT_TRUE(plain.Requests().empty());
+  {
+    sandbox::SilentListener silent;
+    kf::testing::ScopedEnv iam("KUBEFORGE_IAM_ENDPOINT", silent.BaseURL());
+    rest::Transport quick;
+    quick.connectTimeout = std::chrono::milliseconds(300);
+    quick.responseHeaderTimeout = std::chrono::milliseconds(300);
+    auto r = context_->RefreshIAMToken(quick);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find(silent.BaseURL() + "/oidc/token"), std::string::npos) << r.error();
+  }
+  auto after = StoredTokens();
+  EXPECT_EQ(after.iam, before.iam);
+  EXPECT_EQ(after.iamRefresh, before.iamRefresh);
 }
 
 }  // namespace
