@@ -41,35 +41,34 @@ std::string UrlDecode(const std::string& s) {
 }
 
 
-// Shuts down the accepted connections of the server on `port`. The server library
-// lets an idle kept-alive connection hold its worker until the keep-alive time-out
-// ends, which would make every Stop wait that long for clients that keep connections.
-void ShutdownAcceptedConnections(int port) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-    int fd = std::atoi(entry.path().filename().c_str());
-    sockaddr_storage local{}, peer{};
-    socklen_t localLen = sizeof local, peerLen = sizeof peer;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
-    if (local.ss_family != AF_INET) continue;
-    if (ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port) != port) continue;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;  // the listening socket
-    shutdown(fd, SHUT_RDWR);
-  }
-}
-
-// Resets (RST, no FIN) the accepted connection on `port` from the peer's `peerPort`.
-// The descriptor number stays valid (it then names /dev/null), so the server
-// library's own later close cannot hit a descriptor opened meanwhile.
-void ResetConnection(int port, int peerPort) {
+// Calls `f(fd, peerPort)` for every accepted connection of the server on `port`.
+template <class F>
+void ForEachAcceptedSocket(int port, F f) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
     int fd = std::atoi(entry.path().filename().c_str());
     sockaddr_in local{}, peer{};
     socklen_t localLen = sizeof local, peerLen = sizeof peer;
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 || local.sin_family != AF_INET) continue;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;
-    if (ntohs(local.sin_port) != port || ntohs(peer.sin_port) != peerPort) continue;
+    if (ntohs(local.sin_port) != port) continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;  // the listening socket
+    f(fd, ntohs(peer.sin_port));
+  }
+}
+
+// Shuts down the accepted connections of the server on `port`. The server library
+// lets an idle kept-alive connection hold its worker until the keep-alive time-out
+// ends, which would make every Stop wait that long for clients that keep connections.
+void ShutdownAcceptedConnections(int port) {
+  ForEachAcceptedSocket(port, [](int fd, int) { shutdown(fd, SHUT_RDWR); });
+}
+
+// Resets (RST, no FIN) the accepted connection on `port` from the peer's `peerPort`.
+// The descriptor number stays valid (it then names /dev/null), so the server
+// library's own later close cannot hit a descriptor opened meanwhile.
+void ResetConnection(int port, int peerPort) {
+  ForEachAcceptedSocket(port, [peerPort](int fd, int peer) {
+    if (peer != peerPort) return;
     linger abort{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     int null = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -77,8 +76,7 @@ void ResetConnection(int port, int peerPort) {
       dup2(null, fd);
       close(null);
     }
-    return;
-  }
+  });
 }
 
 }  // namespace
