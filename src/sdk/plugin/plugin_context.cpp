@@ -14,6 +14,13 @@ namespace kf::sdk {
 namespace {
 
 // The variable's value when it is set and not empty.
+// The refresh token travels in the request body: never to an address that is not https.
+rest::Client TokenServiceClient(const rest::Transport& transport) {
+  rest::Transport secure = transport;
+  secure.requireHTTPS = true;
+  return rest::Client(secure);
+}
+
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? std::string(v) : fallback;
@@ -70,8 +77,8 @@ std::string pluginContext::PluginDirectory() const { return pluginPath_; }
 
 // The tokens are stored only after the service handed out all of them, so a
 // failed refresh leaves the host's files as they were.
-Result<std::string> pluginContext::RefreshIAMToken() {
-  rest::Client client;
+Result<std::string> pluginContext::RefreshIAMToken(const rest::Transport& transport) {
+  rest::Client client = TokenServiceClient(transport);
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::IAMAuthRepository repository(source, client);
   authentication::IAMTokens tokens = repository.RefreshToken(IAMRefreshToken());
@@ -83,8 +90,8 @@ Result<std::string> pluginContext::RefreshIAMToken() {
   return tokens.IAM.AccessToken;
 }
 
-Result<std::string> pluginContext::RefreshUAAToken() {
-  rest::Client client;
+Result<std::string> pluginContext::RefreshUAAToken(const rest::Transport& transport) {
+  rest::Client client = TokenServiceClient(transport);
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::UAARepository repository(source, client);
   authentication::UAATokens tokens = repository.RefreshToken(UAARefreshToken());
