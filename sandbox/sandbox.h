@@ -44,6 +44,11 @@ struct Answer {
   bool dropConnection = false;         // send the headers, then close before the promised body
 };
 
+// One success answer of the IAM token service: the tokens it handed out together.
+struct IssuedTokens {
+  std::string iam, iamRefresh, uaa, uaaRefresh;  // access tokens without the type word
+};
+
 class Sandbox;
 class HaldenService;
 using RouteInstaller = std::function<void(Sandbox&)>;
@@ -101,6 +106,9 @@ class Sandbox {
   std::string MakeAccessToken(std::chrono::seconds lifetime, const std::string& subject = "sandbox-user") const;
   std::string IssueRefreshToken(const std::string& service);  // "iam" or "uaa"
   bool ConsumeRefreshToken(const std::string& service, const std::string& token);
+  // Every token set the IAM token service answered with, in order.
+  void RecordIssued(IssuedTokens tokens);
+  std::vector<IssuedTokens> Issued() const;
 
   // Empty when `token` is an access token this sandbox issued and not expired, else why not.
   std::string VerifyAccessToken(const std::string& token) const;
@@ -148,6 +156,7 @@ class Sandbox {
   };
   std::vector<Scripted> scripts_;
   std::map<std::string, std::set<std::string>> refreshTokens_;
+  std::vector<IssuedTokens> issued_;
   std::string pluginVersions_;
   int tokenCounter_ = 0;
   std::unique_ptr<HaldenService> halden_;

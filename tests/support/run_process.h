@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real kubeforge executable as the host would: a child process with
 // its own environment, standard input, and captured output.
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ struct ProcessOptions {
   std::string input;  // written to the child's standard input, then closed
   // Variables to set (value) or remove (nullopt) on top of this process's environment.
   std::map<std::string, std::optional<std::string>> env;
+  // SIGKILL the child when it still runs after this long.
+  std::optional<std::chrono::microseconds> killAfter;
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
