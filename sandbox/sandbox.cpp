@@ -375,6 +375,16 @@ std::string Sandbox::IssueRefreshToken(const std::string& service) {
   return token;
 }
 
+void Sandbox::RecordIssued(IssuedTokens tokens) {
+  std::lock_guard lock(mu_);
+  issued_.push_back(std::move(tokens));
+}
+
+std::vector<IssuedTokens> Sandbox::Issued() const {
+  std::lock_guard lock(mu_);
+  return issued_;
+}
+
 bool Sandbox::ConsumeRefreshToken(const std::string& service, const std::string& token) {
   std::lock_guard lock(mu_);
   return refreshTokens_[service].erase(token) == 1;

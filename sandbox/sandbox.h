@@ -50,6 +50,11 @@ struct Answer {
 // small on the wire, huge once the client decompresses it.
 Answer GzipBombAnswer(std::size_t decodedBytes);
 
+// One success answer of the IAM token service: the tokens it handed out together.
+struct IssuedTokens {
+  std::string iam, iamRefresh, uaa, uaaRefresh;  // access tokens without the type word
+};
+
 class Sandbox;
 class HaldenService;
 using RouteInstaller = std::function<void(Sandbox&)>;
@@ -109,6 +114,9 @@ class Sandbox {
   std::string MakeAccessToken(std::chrono::seconds lifetime, const std::string& subject = "sandbox-user") const;
   std::string IssueRefreshToken(const std::string& service);  // "iam" or "uaa"
   bool ConsumeRefreshToken(const std::string& service, const std::string& token);
+  // Every token set the IAM token service answered with, in order.
+  void RecordIssued(IssuedTokens tokens);
+  std::vector<IssuedTokens> Issued() const;
 
   // Empty when `token` is an access token this sandbox issued and not expired, else why not.
   std::string VerifyAccessToken(const std::string& token) const;
@@ -157,6 +165,7 @@ class Sandbox {
   };
   std::vector<Scripted> scripts_;
   std::map<std::string, std::set<std::string>> refreshTokens_;
+  std::vector<IssuedTokens> issued_;
   std::string pluginVersions_;
   int tokenCounter_ = 0;
   std::unique_ptr<HaldenService> halden_;

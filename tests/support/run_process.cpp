@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -72,6 +75,18 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   out.CloseEnd(1);
   err.CloseEnd(1);
 
+  // The killer is done before the child is reaped, so its number cannot belong to another process yet.
+  std::mutex killMu;
+  std::condition_variable killCv;
+  bool outputClosed = false;
+  std::thread killer;
+  if (options.killAfter) {
+    killer = std::thread([&] {
+      std::unique_lock lock(killMu);
+      if (!killCv.wait_for(lock, *options.killAfter, [&] { return outputClosed; })) kill(pid, SIGKILL);
+    });
+  }
+
   ProcessResult result;
   std::size_t written = 0;
   if (options.input.empty()) in.CloseEnd(1);
@@ -115,6 +130,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     }
   }
   in.CloseEnd(1);
+  if (killer.joinable()) {
+    {
+      std::lock_guard lock(killMu);
+      outputClosed = true;
+    }
+    killCv.notify_all();
+    killer.join();
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

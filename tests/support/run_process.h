@@ -22,6 +22,8 @@ struct ProcessOptions {
   std::map<std::string, std::optional<std::string>> env;
   // Kill the child when it runs longer (0: wait as long as it takes), so a hang fails a test.
   std::chrono::milliseconds timeout{0};
+  // SIGKILL the child when it still runs after this long.
+  std::optional<std::chrono::microseconds> killAfter;
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,

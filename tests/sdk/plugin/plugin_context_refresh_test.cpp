@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/configuration/config_repository.h"
+#include "sdk/configuration/paths.h"
 #include "sdk/plugin/plugin_context.h"
 #include "support/halden_fixture.h"
 #include "tcp_peers.h"
@@ -43,6 +44,36 @@ TEST_F(Refresh, UAARefreshStoresTheUAATokens) {
   EXPECT_NE(after.uaaRefresh, before.uaaRefresh);
   EXPECT_EQ(after.iam, before.iam);
   EXPECT_EQ(after.iamRefresh, before.iamRefresh);
+}
+
+// Every state either host file ever showed on disk: what each save renamed into place.
+TEST_F(Refresh, EachFilesTokenPairIsSavedInOneWriteHostFileFirst) {
+  SignIn();
+  struct Saved {
+    std::string file;
+    nlohmann::json content;
+  };
+  std::vector<Saved> saves;
+  auto rename = [&](const std::string& from, const std::string& to) {
+    saves.push_back({to, nlohmann::json::parse(kf::testing::ReadFileText(from))});
+    return configuration::SystemRename(from, to);
+  };
+  const std::string cir = configuration::ConfigFilePath(), cf = configuration::CFConfigFilePath();
+  auto core = configuration::NewCoreConfigFromPersistor(std::make_unique<configuration::DiskPersistor>(cf, rename),
+                                                        std::make_unique<configuration::DiskPersistor>(cir, rename),
+                                                        [](const std::string& m) { FAIL() << m; });
+  auto context = createPluginContext(configuration::PluginDir("kubeforge"), std::move(core));
+  auto fresh = context->RefreshIAMToken(rest::Transport{});
+  ASSERT_TRUE(fresh.ok()) << fresh.error();
+  auto stored = StoredTokens();
+
+  ASSERT_EQ(saves.size(), 2u);
+  EXPECT_EQ(saves[0].file, cir);
+  EXPECT_EQ(saves[0].content["IAMToken"], stored.iam);
+  EXPECT_EQ(saves[0].content["IAMRefreshToken"], stored.iamRefresh);
+  EXPECT_EQ(saves[1].file, cf);
+  EXPECT_EQ(saves[1].content["AccessToken"], stored.uaa);
+  EXPECT_EQ(saves[1].content["RefreshToken"], stored.uaaRefresh);
 }
 
 TEST_F(Refresh, FailedRefreshLeavesTheTokensUntouched) {
