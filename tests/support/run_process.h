@@ -18,6 +18,9 @@ struct ProcessOptions {
   std::string input;  // written to the child's standard input, then closed
   // Variables to set (value) or remove (nullopt) on top of this process's environment.
   std::map<std::string, std::optional<std::string>> env;
+  // Standard output is a pipe whose reader has gone before the child starts (as in
+  // `kubeforge ... | head -c0`); `out` then stays empty.
+  bool closedStdout = false;
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
