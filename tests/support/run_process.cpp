@@ -62,9 +62,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   for (auto& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
+  if (options.closedStdout) out.CloseEnd(0);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
+    // as a shell starts it; this process ignores SIGPIPE and would pass that on
+    std::signal(SIGPIPE, SIG_DFL);
     dup2(in.fd[0], 0);
     dup2(out.fd[1], 1);
     dup2(err.fd[1], 2);
@@ -153,6 +156,7 @@ ProcessResult RunKubeforge(const std::string& cirraneHome, const std::vector<std
   options.env.emplace("CIRRANE_HOME", cirraneHome);
   options.env.emplace("CIRRANE_TRACE", std::nullopt);
   options.env.emplace("CIRRANE_COLOR", std::nullopt);
+  options.env.emplace("NO_COLOR", std::nullopt);
   options.env.emplace("LANG", "C.UTF-8");
   options.env.emplace("LC_ALL", std::nullopt);
   options.env.emplace("LC_MESSAGES", std::nullopt);

@@ -24,6 +24,9 @@ struct ProcessOptions {
   std::chrono::milliseconds timeout{0};
   // SIGKILL the child when it still runs after this long.
   std::optional<std::chrono::microseconds> killAfter;
+  // Standard output is a pipe whose reader has gone before the child starts (as in
+  // `kubeforge ... | head -c0`); `out` then stays empty.
+  bool closedStdout = false;
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,

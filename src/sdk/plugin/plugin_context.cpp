@@ -9,6 +9,7 @@
 #include "sdk/common/failure.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/configuration/paths.h"
+#include "sdk/terminal/colors.h"
 
 namespace kf::sdk {
 namespace {
@@ -56,7 +57,7 @@ std::string pluginContext::CLIName() const { return EnvOr("CIRRANE_CLI", "cir");
 std::string pluginContext::CloudName() const { return coreConfig_->CloudName(); }
 std::string pluginContext::CloudType() const { return coreConfig_->CloudType(); }
 std::string pluginContext::ColorEnabled() const {
-  const char* v = std::getenv("CIRRANE_COLOR");
+  const char* v = terminal::ColorEnvironment().cirraneColor;
   if (v != nullptr && *v != '\0') return v;
   return coreConfig_->ColorEnabled();
 }
