@@ -74,8 +74,8 @@ void LoadHostFiles(const fs::path& cfPath, const fs::path& cirPath) {
     (void)c.UAAEndpoint(), (void)c.UAARefreshToken(), (void)c.UAAToken(), (void)c.UsageStatsDisabled();
     (void)c.UserEmail(), (void)c.UserGUID(), (void)c.Username();
     // a renewed token is written back into both files
-    config->SetIAMToken(c.IAMToken() + "x");
-    config->SetUAAToken(c.UAAToken() + "x");
+    config->SetIAMTokens(c.IAMToken() + "x", c.IAMRefreshToken());
+    config->SetUAATokens(c.UAAToken() + "x", c.UAARefreshToken());
   } catch (const RunFailure&) {
   }
 }

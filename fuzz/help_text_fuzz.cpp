@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t i = 1;
   for (const char* name : names) fields.text[name] = i < parts.size() ? parts[i++] : "";
   for (; i < parts.size(); ++i) fields.lists[i % 2 ? "Flags" : "Commands"].push_back(parts[i]);
-  (void)kf::cli::AlignTabs(kf::cli::RenderTemplate(parts[0], fields));
+  auto rendered = kf::cli::RenderTemplate(parts[0], fields);
+  (void)kf::cli::AlignTabs(rendered ? *rendered : parts[0]);
   return 0;
 }
