@@ -68,7 +68,9 @@ class Target {
   template <class T>
   static Target Into(T& out) {
     Target t;
-    t.decode_ = [&out](const nlohmann::json& j) { return model::FromJson(j, out); };
+    t.decode_ = [&out](std::string_view text, bool wholeText) {
+      return model::DecodeJSONValue(text, out, wholeText);
+    };
     return t;
   }
   static Target Stream(std::ostream& out) {
@@ -79,11 +81,12 @@ class Target {
   bool none() const { return !decode_ && !stream_; }
   bool isStream() const { return stream_ != nullptr; }
   std::ostream* stream() const { return stream_; }
-  // Returns the first decoding mismatch, empty when none.
-  std::string Decode(const nlohmann::json& j) const { return decode_(j); }
+  // Decodes JSON text straight into the target (the first document only, unless
+  // `wholeText`); returns the syntax error or the first mismatch, empty when none.
+  std::string Decode(std::string_view text, bool wholeText) const { return decode_(text, wholeText); }
 
  private:
-  std::function<std::string(const nlohmann::json&)> decode_;
+  std::function<std::string(std::string_view, bool)> decode_;
   std::ostream* stream_ = nullptr;
 };
 
