@@ -43,7 +43,9 @@ TEST(JsonReader, ParsesValidAndRejectsInvalidText) {
     nlohmann::json j;
     std::string err;
     EXPECT_EQ(ParseJSON(c.text, j, &err), c.ok) << c.text << " -> " << err;
-    if (!c.ok) EXPECT_NE(err.find("parse error"), std::string::npos) << err;
+    if (!c.ok) {
+      EXPECT_NE(err.find("parse error"), std::string::npos) << err;
+    }
   }
 }
 
@@ -106,7 +108,9 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
     Cluster w;
     std::string err = DecodeJSON(R"({"workerCount":)" + k.number + "}", w);
     EXPECT_EQ(err.empty(), k.fits) << k.number << ": " << err;
-    if (!k.fits) EXPECT_NE(err.find("number " + k.number), std::string::npos) << err;
+    if (!k.fits) {
+      EXPECT_NE(err.find("number " + k.number), std::string::npos) << err;
+    }
     EXPECT_EQ(w.WorkerCount, k.want) << k.number;
   }
 
@@ -118,7 +122,9 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
   for (const auto& f : floats) {
     double d = -1;
     EXPECT_EQ(NumberToDouble(f.number, d), f.ok) << f.number;
-    if (f.ok) EXPECT_EQ(d, f.want) << f.number;
+    if (f.ok) {
+      EXPECT_EQ(d, f.want) << f.number;
+    }
   }
 
   // In a tree the number becomes null; the caller chooses whether that fails the parse.

@@ -9,6 +9,7 @@ namespace {
 
 using kf::testing::E2E;
 using sandbox::Answer;
+using testing::RequestsTo;
 
 std::string NestedArrays(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
 

@@ -247,6 +247,9 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
     } else if (std::string err = respV.Decode(resp.Body, false); !err.empty()) {
       // only the first document counts; anything after it is ignored
       outcome.error = Fail(ErrorKind::kDecode, err);
+    } else {
+      // the result holds what the text said; a large listing is not kept twice
+      std::string().swap(outcome.response->Body);
     }
     return outcome;
   }

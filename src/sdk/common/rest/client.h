@@ -42,7 +42,7 @@ struct Response {
   std::string Status;   // "404 Not Found"
   std::string Proto;    // "HTTP/1.1"
   Header Headers;       // canonical names
-  std::string Body;     // raw body as received
+  std::string Body;     // raw body as received; emptied once decoded into a success target
   std::string URL;      // the address finally answered (after redirects)
   // The wire header blocks, unaltered: request line and headers as sent, status
   // line and headers as received. Secrets are in here: sanitise before tracing.
