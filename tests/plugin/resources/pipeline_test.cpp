@@ -312,5 +312,24 @@ TEST(ParseJWTToken, ReadsTheTimeClaims) {
   EXPECT_EQ(noClaims->ExpiresAt, 0);
 }
 
+TEST(ParseJWTToken, TimeClaimsThatFitNoNumberStayUnset) {
+  std::string header = "eyJhbGciOiJub25lIn0";  // {"alg":"none"}
+  struct Case { const char* name; std::string claims; std::int64_t exp, iat; };
+  const Case cases[] = {
+      // {"exp":1e400,"iat":50}
+      {"beyond any float", "eyJleHAiOjFlNDAwLCJpYXQiOjUwfQ", 0, 50},
+      // {"exp":1e300,"iat":50}
+      {"beyond whole seconds", "eyJleHAiOjFlMzAwLCJpYXQiOjUwfQ", 0, 50},
+      // {"exp":18446744073709551615,"iat":50}
+      {"beyond signed seconds", "eyJleHAiOjE4NDQ2NzQ0MDczNzA5NTUxNjE1LCJpYXQiOjUwfQ", 0, 50},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseJWTToken(header + "." + c.claims + ".sig");
+    ASSERT_TRUE(parsed.ok()) << c.name;
+    EXPECT_EQ(parsed->ExpiresAt, c.exp) << c.name;
+    EXPECT_EQ(parsed->IssuedAt, c.iat) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kf::plugin::resources
