@@ -315,6 +315,8 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
                 ResponseText(outcome.response));
     return Error{Format(kUnexpectedResponseCode, response.StatusCode)};
   }
+  // Rendering a large result costs about as much as decoding it, and only a trace reader needs it.
+  if (!trace::Active()) return Status::Ok();
   auto rendered = result.Render();
   if (!rendered) {
     trace::Logf("An error occurred while dumping response body:\n%s\n", rendered.error());

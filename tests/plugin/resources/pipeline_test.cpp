@@ -266,6 +266,32 @@ TEST_F(Pipeline, TraceNeverShowsTheSecrets) {
   EXPECT_NE(trace.find("Request failed with response:"), std::string::npos);
 }
 
+TEST_F(Pipeline, ResultIsRenderedForTheTraceOnlyWhileTracing) {
+  SignIn();
+  auto& ep = Endpoint();
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, R"([{"name":"c1"},{"name":"c2"}])"});
+  model::Clusters clusters;
+  int renders = 0;
+  ResultSink sink = ResultSink::Into(clusters);
+  sink.RenderWith([&] {
+    ++renders;
+    return model::MarshalIndent(clusters, "", "    ");
+  });
+
+  ASSERT_TRUE(ep.makeRequest("GET", "/v1/clusters", std::nullopt, sink).ok());
+  EXPECT_EQ(renders, 0) << "rendered with the trace off";
+  EXPECT_EQ(clusters.size(), 2u);
+
+  clusters.clear();
+  StartTrace();
+  ASSERT_TRUE(ep.makeRequest("GET", "/v1/clusters", std::nullopt, sink).ok());
+  std::string trace = StopTrace();
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(clusters.size(), 2u);
+  EXPECT_NE(trace.find("[\n    {\n"), std::string::npos) << "indented by four spaces:\n" << trace;
+  EXPECT_NE(trace.find("\n        \"name\": \"c2\""), std::string::npos) << trace;
+}
+
 TEST_F(Pipeline, OneConnectionForAllRequestsOfARun) {
   SignIn();
   sandbox_.Script("GET", "/v1/clusters", Answer{200, "[]"});
