@@ -279,18 +279,21 @@ Status HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string&
   if (auto built = rest::Request(request).Build(); !built) return Error{built.error()};
 
   trace::Logf("Downloading binary from %s to %s", uri, localPath);
-  rest::Outcome outcome = client().Do(request);
+  // Through a stream, so that a body cut short fails instead of being stored.
+  std::ostringstream received;
+  rest::Outcome outcome = client().Do(request, rest::Target::Stream(received));
   if (!outcome.ok()) {
+    bool failureStatus = outcome.response && outcome.response->StatusCode > 299;
     switch (outcome.error->kind) {
       case rest::ErrorKind::kStatus:
         return Error{outcome.error->body};
       case rest::ErrorKind::kRead:
-        return Error{std::string(kDownloadReadFailed)};
+        return Error{failureStatus ? std::string(kDownloadReadFailed) : outcome.errorText()};
       default:
         return Error{outcome.errorText()};
     }
   }
-  std::istringstream body(outcome.response->Body);
+  std::istringstream body(std::move(received).str());
   return writeFile(localPath, body, fs::perms(0644));
 }
 

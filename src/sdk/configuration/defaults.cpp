@@ -33,6 +33,7 @@ constexpr std::array<SettingEntry, static_cast<std::size_t>(Setting::Count_)> kT
     {Setting::KfPluginRepoStage, "KF_PLUGIN_REPO_STAGE", "https://plugins.stage1.orvex.example"},
     {Setting::ClusterUpdateDocs, "CLUSTER_UPDATE_DOCS", "https://docs.orvex.example/kubeforge/cs_versions.html"},
     {Setting::WorkerUpdateDocs, "WORKER_UPDATE_DOCS", "https://docs.orvex.example/kubeforge/cs_cluster_update.html#worker_node"},
+    {Setting::MaxResponseBytes, "MAX_RESPONSE_BYTES", "268435456"},  // 256 MiB
     {Setting::KubeConfigMaxBytes, "KUBE_CONFIG_MAX_BYTES", "67108864"},
     {Setting::KubeConfigMaxEntries, "KUBE_CONFIG_MAX_ENTRIES", "256"},
 }};

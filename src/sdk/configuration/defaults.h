@@ -1,5 +1,5 @@
 #pragma once
-// The one table of built-in service addresses and client identities. Each entry
+// The one table of built-in service addresses, client identities and limits. Each entry
 // can be replaced at run time by the environment variable KUBEFORGE_<name>
 // (set and not empty), which is how the sandbox and the tests point the plugin
 // at loopback services.
@@ -41,6 +41,8 @@ enum class Setting {
   // Public documentation links shown with update advice.
   ClusterUpdateDocs,
   WorkerUpdateDocs,
+  // Limits of the HTTP client.
+  MaxResponseBytes,          // the most bytes of one response body, after decompression
   // Limits of an unpacked cluster configuration archive: bytes inflated in all, entries.
   KubeConfigMaxBytes,
   KubeConfigMaxEntries,

@@ -9,11 +9,19 @@
 #include "sdk/common/failure.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/configuration/paths.h"
+#include "sdk/terminal/colors.h"
 
 namespace kf::sdk {
 namespace {
 
 // The variable's value when it is set and not empty.
+// The refresh token travels in the request body: never to an address that is not https.
+rest::Client TokenServiceClient(const rest::Transport& transport) {
+  rest::Transport secure = transport;
+  secure.requireHTTPS = true;
+  return rest::Client(secure);
+}
+
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? std::string(v) : fallback;
@@ -49,7 +57,7 @@ std::string pluginContext::CLIName() const { return EnvOr("CIRRANE_CLI", "cir");
 std::string pluginContext::CloudName() const { return coreConfig_->CloudName(); }
 std::string pluginContext::CloudType() const { return coreConfig_->CloudType(); }
 std::string pluginContext::ColorEnabled() const {
-  const char* v = std::getenv("CIRRANE_COLOR");
+  const char* v = terminal::ColorEnvironment().cirraneColor;
   if (v != nullptr && *v != '\0') return v;
   return coreConfig_->ColorEnabled();
 }
@@ -77,8 +85,8 @@ std::string pluginContext::PluginDirectory() const { return pluginPath_; }
 // files as they were. Each file's pair is saved in one write, and a stored token is
 // never replaced by an empty one: an answer without a refresh token keeps the
 // stored one, and one without a UAA access token keeps the stored UAA pair.
-Result<std::string> pluginContext::RefreshIAMToken() {
-  rest::Client client;
+Result<std::string> pluginContext::RefreshIAMToken(const rest::Transport& transport) {
+  rest::Client client = TokenServiceClient(transport);
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::IAMAuthRepository repository(source, client);
   authentication::IAMTokens tokens = repository.RefreshToken(IAMRefreshToken());
@@ -90,8 +98,8 @@ Result<std::string> pluginContext::RefreshIAMToken() {
   return tokens.IAM.AccessToken;
 }
 
-Result<std::string> pluginContext::RefreshUAAToken() {
-  rest::Client client;
+Result<std::string> pluginContext::RefreshUAAToken(const rest::Transport& transport) {
+  rest::Client client = TokenServiceClient(transport);
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::UAARepository repository(source, client);
   authentication::UAATokens tokens = repository.RefreshToken(UAARefreshToken());

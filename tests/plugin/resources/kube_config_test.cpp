@@ -247,5 +247,46 @@ TEST_F(Download, TemporaryArchiveNeverOverwritesAnotherRunsArchive) {
   EXPECT_FALSE(fs::exists(base + "/kubeConfig-8.zip"));
 }
 
+TEST_F(Download, SendsNoAcceptHeaderAtAll) {
+  SignIn();
+  sandbox_.Script("GET", "/v1/clusters/c1/config", Answer{200, "apiVersion: v1\n", "application/octet-stream"});
+  ASSERT_TRUE(Endpoint().StoreKubeConfigYAML("c1", base, false).ok());
+  auto r = sandbox_.Requests().at(0);
+  EXPECT_FALSE(r.headers.count("Accept")) << "Accept: " << r.Header("Accept");
+  EXPECT_FALSE(r.headers.count("Content-Type"));
+}
+
+TEST_F(Download, BodiesCutShortOrPastTheLimitStoreNothing) {
+  SignIn();
+  kf::testing::ScopedEnv limit("KUBEFORGE_MAX_RESPONSE_BYTES", "65536");
+  Answer cut{200, "apiVersion: v1\n", "application/octet-stream"};
+  cut.dropConnection = true;
+  Answer endless{200, std::string(4096, 'P'), "application/octet-stream"};
+  endless.endless = true;
+  struct Case {
+    const char* name;
+    Answer answer;
+    std::string want;
+  } cases[] = {
+      {"cut short", cut, "unexpected EOF"},
+      {"endless", endless, "response body larger than the limit of 65536 bytes (KUBEFORGE_MAX_RESPONSE_BYTES)"},
+      {"gzip bomb", sandbox::GzipBombAnswer(std::size_t(8) << 20),
+       "response body larger than the limit of 65536 bytes (KUBEFORGE_MAX_RESPONSE_BYTES)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.ClearScripts();
+    sandbox_.Script("GET", "/v1/clusters/c1/config", c.answer);
+    auto yaml = Endpoint().StoreKubeConfigYAML("c1", base, false);
+    ASSERT_FALSE(yaml.ok());
+    EXPECT_EQ(yaml.error(), c.want);
+    EXPECT_FALSE(fs::exists(base + "/c1/kube-config-c1.yml"));
+    auto archive = Endpoint().StoreKubeConfig("c1", base, false);
+    ASSERT_FALSE(archive.ok());
+    EXPECT_EQ(archive.error(), c.want);
+    EXPECT_TRUE(NoArchiveLeft());
+  }
+}
+
 }  // namespace
 }  // namespace kf::plugin::resources
