@@ -165,6 +165,7 @@ TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
   EXPECT_TRUE(plain.Requests().empty());
 
   context_->PluginConfig().Set("api-manual-init", "true");  // what `init --insecure` leaves behind
+  plain.Script("GET", "/v1/clusters", Answer{200, "[]"});
   EXPECT_TRUE(Endpoint().GetAllClusters().ok());
   ASSERT_EQ(plain.Requests().size(), 1u);
   EXPECT_EQ(plain.Requests()[0].Header("Authorization"), context_->IAMToken());

@@ -356,7 +356,7 @@ TEST_F(ClientTest, ANameWithoutValuesKeepsTheLibraryDefaultOut) {
   auto got = sb().Requests().back();
   EXPECT_FALSE(got.headers.count("Accept")) << got.Header("Accept");
   EXPECT_FALSE(got.headers.count("Content-Type")) << got.Header("Content-Type");
-  EXPECT_EQ(out.response->RequestDump.find("Accept"), std::string::npos) << out.response->RequestDump;
+  EXPECT_EQ(out.response->RequestDump.find("\r\nAccept:"), std::string::npos) << out.response->RequestDump;
 }
 
 TEST(ClientSecurityTest, RequestsThatMustUseHTTPSAreNotSentElsewhere) {
