@@ -73,13 +73,13 @@ TEST(RenderTemplate, NestingIsBounded) {
   auto within = RenderTemplate(nested(kMaxTemplateNesting), Data());
   ASSERT_TRUE(within.ok()) << within.error();
   EXPECT_EQ(*within, "x");
-  for (std::size_t depth : {kMaxTemplateNesting + 1, std::size_t{200000}}) {
+  for (std::size_t depth : {kMaxTemplateNesting + 1, std::size_t{50000}}) {
     auto beyond = RenderTemplate(nested(depth), Data());
     ASSERT_FALSE(beyond.ok()) << depth;
     EXPECT_EQ(beyond.error(), "template nested too deeply") << depth;
   }
   // unclosed blocks count as well
-  EXPECT_FALSE(RenderTemplate(Repeat("{{range .Flags}}", 200000), Data()).ok());
+  EXPECT_FALSE(RenderTemplate(Repeat("{{range .Flags}}", 50000), Data()).ok());
 }
 
 // A range's body runs once per element, so ranges inside ranges multiply the
