@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "text_test_support.h"
+
 namespace kf::cli {
 namespace {
+
+using testing::Repeat;
 
 TemplateData Data() {
   TemplateData d;
@@ -60,12 +64,6 @@ TEST(RenderTemplate, CommandHelpTemplateWithTabs) {
             "\t\t   cir kf clusters\n\t\t\n");
 }
 
-
-std::string Repeat(const std::string& piece, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += piece;
-  return out;
-}
 
 // Blocks used to recurse once per level of nesting, without a bound.
 TEST(RenderTemplate, NestingIsBounded) {
