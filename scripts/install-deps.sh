@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; a no-op when all are present.
 set -eu
 PKGS="g++ cmake ninja-build pkg-config libcurl4-openssl-dev nlohmann-json3-dev libyaml-cpp-dev \
-libzip-dev zlib1g-dev libssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev openssl ca-certificates"
+libzip-dev zlib1g-dev libssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev openssl ca-certificates ccache"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

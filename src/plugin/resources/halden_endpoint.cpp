@@ -245,19 +245,9 @@ std::unique_ptr<HaldenEndpoint> GetHaldenEndpoint(sdk::PluginContext& context, c
 
 const rest::Client& HaldenEndpoint::client() {
   if (!restClient_) {
-    auto seconds = [] {
-      std::int64_t t = GetResourceTimeout();
-      // zero or less leaves the phase without a limit
-      return std::chrono::milliseconds(t > 0 ? t * 1000 : 0);
-    };
-    rest::Transport transport;
-    transport.connectTimeout = seconds();
-    transport.keepAlivePeriod = seconds();
-    transport.idleConnTimeout = seconds();
-    transport.responseHeaderTimeout = seconds();
-    transport.expectContinueTimeout = seconds();
-    transport.totalTimeout = std::chrono::milliseconds(0);
-    transport.maxIdleConns = 100;
+    rest::Transport transport = ResourceTransport();
+    // Plain HTTP carries the tokens only to an endpoint the user accepted with `init --insecure`.
+    transport.requireHTTPS = !IsManualInit(Context.PluginConfig());
     restClient_ = std::make_unique<rest::Client>(transport);
   }
   return *restClient_;
@@ -325,6 +315,8 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
                 ResponseText(outcome.response));
     return Error{Format(kUnexpectedResponseCode, response.StatusCode)};
   }
+  // Rendering a large result costs about as much as decoding it, and only a trace reader needs it.
+  if (!trace::Active()) return Status::Ok();
   auto rendered = result.Render();
   if (!rendered) {
     trace::Logf("An error occurred while dumping response body:\n%s\n", rendered.error());
@@ -349,7 +341,7 @@ Status HaldenEndpoint::refreshIAMTokenIfNeeded() {
                  (claims->NotBefore != 0 && now < claims->NotBefore);
   if (!invalid) return Status::Ok();
   trace::Logln("The IAM token is expired, attempting to refresh");
-  auto refreshed = Context.RefreshIAMToken();
+  auto refreshed = Context.RefreshIAMToken(ResourceTransport());
   if (!refreshed) {
     trace::Logln("Failed to refresh IAM token");
     return Error{std::string(kLoginTokenExpired)};

@@ -60,24 +60,25 @@ std::size_t SequenceAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-bool ColorsEnabledFor(const char* cirraneColor, bool terminalSupportsColors) {
-  if (cirraneColor != nullptr) {
-    std::string_view v(cirraneColor);
+ColorVariables ColorEnvironment() { return {std::getenv("CIRRANE_COLOR"), std::getenv("NO_COLOR")}; }
+
+bool ColorsEnabledFor(const ColorVariables& env, bool terminalSupportsColors) {
+  if (env.cirraneColor != nullptr) {
+    std::string_view v(env.cirraneColor);
     if (v == "false") return false;
     if (v == "true") return true;
   }
+  if (env.noColor != nullptr && *env.noColor != '\0') return false;
   return terminalSupportsColors;
 }
 
 bool TerminalSupportsColors() { return Decided().terminal; }
 
-bool ColorsEnabled() { return ColorsEnabledFor(std::getenv("CIRRANE_COLOR"), TerminalSupportsColors()); }
-
 void InitColorSupport() {
   ColorState& s = State();
   s.terminal = console::IsTerminal(console::kStdoutFd);
   s.decided = true;
-  s.on = ColorsEnabledFor(std::getenv("CIRRANE_COLOR"), s.terminal);
+  s.on = ColorsEnabledFor(ColorEnvironment(), s.terminal);
 }
 
 bool ColorsOn() { return Decided().on; }

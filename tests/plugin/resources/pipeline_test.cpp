@@ -154,6 +154,35 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
   }
 }
 
+TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
+  SignIn();
+  sandbox::Sandbox plain(sandbox::Options{.tls = false});
+  ASSERT_EQ(plain.Start(), "");
+  context_->PluginConfig().Set("api-kf-endpoint", plain.BaseURL());
+  auto refused = Endpoint("infra-user", "infra-key").SetCredentials();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Post \"" + plain.BaseURL() + "/v1/credentials\": credentials are sent over HTTPS only");
+  EXPECT_TRUE(plain.Requests().empty());
+
+  context_->PluginConfig().Set("api-manual-init", "true");  // what `init --insecure` leaves behind
+  EXPECT_TRUE(Endpoint().GetAllClusters().ok());
+  ASSERT_EQ(plain.Requests().size(), 1u);
+  EXPECT_EQ(plain.Requests()[0].Header("Authorization"), context_->IAMToken());
+}
+
+TEST_F(Pipeline, RedirectIsAFailureAndTheOtherHostSeesNothing) {
+  SignIn();
+  sandbox::Sandbox other(sandbox::Options{.tls = false});
+  ASSERT_EQ(other.Start(), "");
+  Answer moved{307, "{}"};
+  moved.headers["Location"] = other.BaseURL() + "/v1/credentials";
+  sandbox_.Script("POST", "/v1/credentials", moved);
+  auto r = Endpoint("infra-user", "infra-key").SetCredentials();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Received unexpected response code: 307");
+  EXPECT_TRUE(other.Requests().empty());
+}
+
 TEST_F(Pipeline, ExpiredTokenIsRefreshedOnceAndTheRequestCarriesTheNewOne) {
   SignIn(std::chrono::seconds(-60));
   std::string oldToken = context_->IAMToken();
@@ -235,6 +264,32 @@ TEST_F(Pipeline, TraceNeverShowsTheSecrets) {
   EXPECT_NE(trace.find("Request URL GET " + sandbox_.BaseURL() + "/v1/clusters"), std::string::npos);
   EXPECT_NE(trace.find("\"name\": \"c1\""), std::string::npos) << "decoded result, indented";
   EXPECT_NE(trace.find("Request failed with response:"), std::string::npos);
+}
+
+TEST_F(Pipeline, ResultIsRenderedForTheTraceOnlyWhileTracing) {
+  SignIn();
+  auto& ep = Endpoint();
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, R"([{"name":"c1"},{"name":"c2"}])"});
+  model::Clusters clusters;
+  int renders = 0;
+  ResultSink sink = ResultSink::Into(clusters);
+  sink.RenderWith([&] {
+    ++renders;
+    return model::MarshalIndent(clusters, "", "    ");
+  });
+
+  ASSERT_TRUE(ep.makeRequest("GET", "/v1/clusters", std::nullopt, sink).ok());
+  EXPECT_EQ(renders, 0) << "rendered with the trace off";
+  EXPECT_EQ(clusters.size(), 2u);
+
+  clusters.clear();
+  StartTrace();
+  ASSERT_TRUE(ep.makeRequest("GET", "/v1/clusters", std::nullopt, sink).ok());
+  std::string trace = StopTrace();
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(clusters.size(), 2u);
+  EXPECT_NE(trace.find("[\n    {\n"), std::string::npos) << "indented by four spaces:\n" << trace;
+  EXPECT_NE(trace.find("\n        \"name\": \"c2\""), std::string::npos) << trace;
 }
 
 TEST_F(Pipeline, OneConnectionForAllRequestsOfARun) {
