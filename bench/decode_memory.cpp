@@ -6,15 +6,15 @@
 // For each count the listing is written to a temporary file once; each way of
 // decoding then runs in its own process that reads the file, so one way's freed
 // memory cannot hide the other's. Printed per way: peak resident memory while the
-// text and the records are held, as a multiple of the text's size, and the time
-// per 1,000 clusters (equal figures across counts mean linear time).
+// text and the records are held, as a multiple of the text's size, and the
+// processor time per 1,000 clusters (equal figures across counts mean linear time).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,19 +26,24 @@
 
 namespace {
 
-long ResidentKiB() {
+// A line of /proc/self/status in KiB ("VmRSS:", "VmHWM:"). The high-water mark
+// there starts afresh at exec, unlike the rusage one, which would carry the
+// parent's peak over.
+long StatusKiB(const char* name) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(name, 0) == 0) return std::strtol(line.c_str() + std::strlen(name), nullptr, 10);
   }
   return 0;
 }
 
-long PeakKiB() {
+// Processor time, so that other work on the machine does not blur the figures.
+double CpuMs() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // Runs in the child: prints "<text bytes> <peak growth KiB> <ms>".
@@ -51,8 +56,8 @@ int Decode(const std::string& way, const std::string& path) {
     text = ss.str();
   }
   text.shrink_to_fit();
-  long before = ResidentKiB();
-  auto start = std::chrono::steady_clock::now();
+  long before = StatusKiB("VmRSS:");
+  double start = CpuMs();
   kf::model::Clusters clusters;
   std::string err;
   if (way == "tree") {
@@ -62,12 +67,12 @@ int Decode(const std::string& way, const std::string& path) {
   } else {
     err = kf::model::DecodeJSON(text, clusters);
   }
-  auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  double ms = CpuMs() - start;
   if (!err.empty()) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }
-  std::printf("%zu %ld %.1f %zu\n", text.size(), PeakKiB() - before, ms, clusters.size());
+  std::printf("%zu %ld %.1f %zu\n", text.size(), StatusKiB("VmHWM:") - before, ms, clusters.size());
   return 0;
 }
 
@@ -100,7 +105,7 @@ int main(int argc, char** argv) {
   if (counts.empty()) counts = {1000, 10000, 100000};
 
   auto path = std::filesystem::temp_directory_path() / ("kf-decode-" + std::to_string(getpid()) + ".json");
-  std::printf("%-9s %-6s %12s %14s %12s\n", "clusters", "way", "text MB", "peak / text", "ms per 1k");
+  std::printf("%-9s %-6s %12s %14s %12s\n", "clusters", "way", "text MB", "peak / text", "cpu ms / 1k");
   for (int count : counts) {
     {
       auto account = kf::sandbox::MakeHaldenAccount(kf::sandbox::HaldenSeed::Large, count);
