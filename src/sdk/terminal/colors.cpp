@@ -75,9 +75,11 @@ bool ColorsEnabled() { return ColorsEnabledFor(std::getenv("CIRRANE_COLOR"), Ter
 
 void InitColorSupport() {
   ColorState& s = State();
-  s.terminal = console::IsTerminal(console::kStdoutFd);
+  const console::ColorOutput out = console::PrepareColorOutput(console::kStdoutFd);
+  s.terminal = out == console::ColorOutput::kTerminal;
   s.decided = true;
-  s.on = ColorsEnabledFor(std::getenv("CIRRANE_COLOR"), s.terminal);
+  // A console that would show the sequences as text gets none, whatever the setting.
+  s.on = out != console::ColorOutput::kTerminalWithoutColor && ColorsEnabledFor(std::getenv("CIRRANE_COLOR"), s.terminal);
 }
 
 bool ColorsOn() { return Decided().on; }
