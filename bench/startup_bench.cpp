@@ -75,6 +75,13 @@ int main(int argc, char** argv) {
   auto home = std::filesystem::temp_directory_path() / ("kf-startup-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(home);
   setenv("CIRRANE_HOME", home.c_str(), 1);
+  // help probes the endpoint and the plugin repository: a closed loopback port
+  // refuses at once, so no name lookup or remote service weighs on the figures.
+  for (const char* name : {"KUBEFORGE_HALDEN_US_SOUTH", "KUBEFORGE_KF_PLUGIN_REPO", "KUBEFORGE_KF_PLUGIN_REPO_STAGE",
+                           "KUBEFORGE_IAM_ENDPOINT"}) {
+    setenv(name, "https://127.0.0.1:9", 1);
+  }
+  unsetenv("CIRRANE_TRACE");
 
   struct Subject {
     const char* name;
