@@ -35,8 +35,8 @@ if(KF_DEPS_PREFIX)
   endif()
 
   kf_static_library(kf_dep_libzip ${P}/lib/libzip.a)
+  # The static build's zipconf.h defines ZIP_STATIC itself.
   set_target_properties(kf_dep_libzip PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${P}/include
-    INTERFACE_COMPILE_DEFINITIONS ZIP_STATIC
     INTERFACE_LINK_LIBRARIES "ZLIB::ZLIB$<$<BOOL:${WIN32}>:;advapi32;bcrypt>")
   add_library(PkgConfig::LIBZIP ALIAS kf_dep_libzip)
 
