@@ -48,7 +48,7 @@ X509Ptr NewCert(const char* commonName, EVP_PKEY* key) {
 
 }  // namespace
 
-bool MakeCertificates(Certificates& out, std::string& error) {
+bool MakeCertificates(Certificates& out, std::string& error, const std::string& names) {
   out.caKey.reset(EVP_EC_gen("P-256"));
   out.serverKey.reset(EVP_EC_gen("P-256"));
   if (!out.caKey || !out.serverKey) {
@@ -71,7 +71,7 @@ bool MakeCertificates(Certificates& out, std::string& error) {
             AddExt(srv, ca, NID_basic_constraints, "critical,CA:FALSE") &&
             AddExt(srv, ca, NID_key_usage, "critical,digitalSignature,keyEncipherment") &&
             AddExt(srv, ca, NID_ext_key_usage, "serverAuth") &&
-            AddExt(srv, ca, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
+            AddExt(srv, ca, NID_subject_alt_name, names.c_str()) &&
             AddExt(srv, ca, NID_authority_key_identifier, "keyid:always");
   if (!ok) {
     error = OpenSSLError("certificate extensions");

@@ -25,8 +25,11 @@ struct Certificates {
   PKeyPtr serverKey;
 };
 
-// Returns false with `error` set when OpenSSL fails.
-bool MakeCertificates(Certificates& out, std::string& error);
+inline constexpr const char* kLoopbackNames = "IP:127.0.0.1,DNS:localhost";
+
+// Returns false with `error` set when OpenSSL fails. `names`: the server
+// certificate's subject alternative names, in OpenSSL's "IP:...,DNS:..." form.
+bool MakeCertificates(Certificates& out, std::string& error, const std::string& names = kLoopbackNames);
 std::string ToPEM(X509* cert);
 
 }  // namespace kf::sandbox

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "certs.h"
 #include "halden.h"
@@ -39,21 +41,42 @@ std::string UrlDecode(const std::string& s) {
 }
 
 
+// Calls `f(fd, peerPort)` for every accepted connection of the server on `port`.
+template <class F>
+void ForEachAcceptedSocket(int port, F f) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in local{}, peer{};
+    socklen_t localLen = sizeof local, peerLen = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 || local.sin_family != AF_INET) continue;
+    if (ntohs(local.sin_port) != port) continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;  // the listening socket
+    f(fd, ntohs(peer.sin_port));
+  }
+}
+
 // Shuts down the accepted connections of the server on `port`. The server library
 // lets an idle kept-alive connection hold its worker until the keep-alive time-out
 // ends, which would make every Stop wait that long for clients that keep connections.
 void ShutdownAcceptedConnections(int port) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-    int fd = std::atoi(entry.path().filename().c_str());
-    sockaddr_storage local{}, peer{};
-    socklen_t localLen = sizeof local, peerLen = sizeof peer;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0) continue;
-    if (local.ss_family != AF_INET) continue;
-    if (ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port) != port) continue;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) continue;  // the listening socket
-    shutdown(fd, SHUT_RDWR);
-  }
+  ForEachAcceptedSocket(port, [](int fd, int) { shutdown(fd, SHUT_RDWR); });
+}
+
+// Resets (RST, no FIN) the accepted connection on `port` from the peer's `peerPort`.
+// The descriptor number stays valid (it then names /dev/null), so the server
+// library's own later close cannot hit a descriptor opened meanwhile.
+void ResetConnection(int port, int peerPort) {
+  ForEachAcceptedSocket(port, [peerPort](int fd, int peer) {
+    if (peer != peerPort) return;
+    linger abort{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, fd);
+      close(null);
+    }
+  });
 }
 
 }  // namespace
@@ -113,6 +136,33 @@ std::map<std::string, std::vector<std::string>> RecordedRequest::Form() const {
   return form;
 }
 
+Answer GzipBombAnswer(std::size_t decodedBytes) {
+  z_stream z{};
+  Answer answer{200, "", "application/octet-stream"};  // a type the server does not compress again
+  answer.headers["Content-Encoding"] = "gzip";
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return answer;
+  std::vector<unsigned char> zeros(1 << 20, 0);
+  unsigned char out[1 << 16];
+  std::size_t left = decodedBytes;
+  int flush = Z_NO_FLUSH;
+  do {
+    if (z.avail_in == 0 && flush == Z_NO_FLUSH) {
+      std::size_t n = std::min(left, zeros.size());
+      z.next_in = zeros.data();
+      z.avail_in = static_cast<uInt>(n);
+      left -= n;
+      if (left == 0) flush = Z_FINISH;
+    }
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    int rc = deflate(&z, flush);
+    answer.body.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
+    if (rc == Z_STREAM_END || rc == Z_STREAM_ERROR) break;
+  } while (true);
+  deflateEnd(&z);
+  return answer;
+}
+
 Sandbox::Sandbox(Options options)
     : options_(std::move(options)), hmacKey_(RandomHex(32)), halden_(std::make_unique<HaldenService>()) {
   pluginVersions_ = R"([{"version":"0.1.390","updated":"2026-01-05T10:00:00Z"}])";
@@ -125,7 +175,7 @@ std::string Sandbox::Start() {
   if (options_.tls) {
     Certificates certs;
     std::string error;
-    if (!MakeCertificates(certs, error)) return error;
+    if (!MakeCertificates(certs, error, options_.certificateNames)) return error;
     std::string dirTemplate = (std::filesystem::temp_directory_path() / "kf-sandbox-XXXXXX").string();
     if (!mkdtemp(dirTemplate.data())) return "cannot create a directory for the CA file";
     tmpDir_ = dirTemplate;
@@ -230,6 +280,11 @@ void Sandbox::Handle(const std::string& method, const std::string& pattern, Hand
   routes_.push_back({method, pattern, std::move(handler)});
 }
 
+bool Sandbox::stopping() const {
+  std::lock_guard lock(mu_);
+  return stopping_;
+}
+
 bool Sandbox::waitOrStop(std::chrono::milliseconds delay) {
   std::unique_lock lock(mu_);
   return !stopCv_.wait_for(lock, delay, [this] { return stopping_; });
@@ -268,6 +323,26 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
   }
   res.status = scripted->status;
   for (const auto& [name, value] : scripted->headers) res.set_header(name, value);
+  if (scripted->endless) {
+    std::string chunk = scripted->body.empty() ? std::string(65536, ' ') : scripted->body;
+    res.set_chunked_content_provider(scripted->contentType, [this, chunk](std::size_t, httplib::DataSink& sink) {
+      return !stopping() && sink.is_writable() && sink.write(chunk.data(), chunk.size());
+    });
+    return;
+  }
+  if (scripted->resetMidBody) {
+    std::size_t promised = scripted->body.size() * 2 + 16;
+    int peerPort = req.remote_port;
+    res.set_content_provider(promised, scripted->contentType,
+                             [this, body = scripted->body, peerPort](std::size_t, std::size_t, httplib::DataSink& sink) {
+                               sink.write(body.data(), body.size());
+                               // let the client read the status line and the first bytes first
+                               waitOrStop(std::chrono::milliseconds(200));
+                               ResetConnection(port_, peerPort);
+                               return false;
+                             });
+    return;
+  }
   if (scripted->dropConnection) {
     std::size_t promised = scripted->body.size() + 16;
     res.set_content_provider(promised, scripted->contentType,
@@ -298,6 +373,16 @@ std::string Sandbox::IssueRefreshToken(const std::string& service) {
   std::string token = service + "-refresh-" + std::to_string(++tokenCounter_) + "-" + RandomHex(8);
   refreshTokens_[service].insert(token);
   return token;
+}
+
+void Sandbox::RecordIssued(IssuedTokens tokens) {
+  std::lock_guard lock(mu_);
+  issued_.push_back(std::move(tokens));
+}
+
+std::vector<IssuedTokens> Sandbox::Issued() const {
+  std::lock_guard lock(mu_);
+  return issued_;
 }
 
 bool Sandbox::ConsumeRefreshToken(const std::string& service, const std::string& token) {

@@ -42,6 +42,17 @@ struct Answer {
   std::map<std::string, std::string> headers;
   std::chrono::milliseconds delay{0};  // wait before answering (cut short by Stop)
   bool dropConnection = false;         // send the headers, then close before the promised body
+  bool resetMidBody = false;           // send the headers and `body`, then reset the connection
+  bool endless = false;                // a chunked body repeating `body` until the client goes away
+};
+
+// A 200 answer whose gzip-encoded body decodes to `decodedBytes` zero bytes:
+// small on the wire, huge once the client decompresses it.
+Answer GzipBombAnswer(std::size_t decodedBytes);
+
+// One success answer of the IAM token service: the tokens it handed out together.
+struct IssuedTokens {
+  std::string iam, iamRefresh, uaa, uaaRefresh;  // access tokens without the type word
 };
 
 class Sandbox;
@@ -50,6 +61,8 @@ using RouteInstaller = std::function<void(Sandbox&)>;
 
 struct Options {
   bool tls = true;
+  // Subject alternative names of the server certificate (OpenSSL's "IP:..,DNS:.." form).
+  std::string certificateNames = "IP:127.0.0.1,DNS:localhost";
   // Client identities the token services accept (Basic authorization).
   std::string iamClientID = "cir";
   std::string iamClientSecret = "cir";
@@ -101,6 +114,9 @@ class Sandbox {
   std::string MakeAccessToken(std::chrono::seconds lifetime, const std::string& subject = "sandbox-user") const;
   std::string IssueRefreshToken(const std::string& service);  // "iam" or "uaa"
   bool ConsumeRefreshToken(const std::string& service, const std::string& token);
+  // Every token set the IAM token service answered with, in order.
+  void RecordIssued(IssuedTokens tokens);
+  std::vector<IssuedTokens> Issued() const;
 
   // Empty when `token` is an access token this sandbox issued and not expired, else why not.
   std::string VerifyAccessToken(const std::string& token) const;
@@ -121,6 +137,7 @@ class Sandbox {
  private:
   void dispatch(const Handler& handler, const httplib::Request& req, httplib::Response& res);
   bool waitOrStop(std::chrono::milliseconds delay);
+  bool stopping() const;
 
   struct Route {
     std::string method, pattern;
@@ -148,6 +165,7 @@ class Sandbox {
   };
   std::vector<Scripted> scripts_;
   std::map<std::string, std::set<std::string>> refreshTokens_;
+  std::vector<IssuedTokens> issued_;
   std::string pluginVersions_;
   int tokenCounter_ = 0;
   std::unique_ptr<HaldenService> halden_;

@@ -89,10 +89,13 @@ void IAMToken(Sandbox& sb, const httplib::Request& req, httplib::Response& res) 
     return;
   }
   auto lifetime = o.tokenLifetime;
-  nlohmann::json doc = {{"access_token", sb.MakeAccessToken(lifetime)},
-                        {"refresh_token", sb.IssueRefreshToken("iam")},
-                        {"uaa_token", sb.MakeAccessToken(lifetime, "sandbox-uaa-user")},
-                        {"uaa_refresh_token", sb.IssueRefreshToken("uaa")},
+  IssuedTokens issued{sb.MakeAccessToken(lifetime), sb.IssueRefreshToken("iam"),
+                      sb.MakeAccessToken(lifetime, "sandbox-uaa-user"), sb.IssueRefreshToken("uaa")};
+  sb.RecordIssued(issued);
+  nlohmann::json doc = {{"access_token", issued.iam},
+                        {"refresh_token", issued.iamRefresh},
+                        {"uaa_token", issued.uaa},
+                        {"uaa_refresh_token", issued.uaaRefresh},
                         {"token_type", "Bearer"},
                         {"expires_in", lifetime.count()}};
   res.set_content(doc.dump(), "application/json");

@@ -44,7 +44,8 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
     commands::ValidateHaldenEndpoint(context, *ui_, endpoint, insecure, true);
   }
 
-  if (!commands::IsFlag("export", args) && !commands::IsFlag("s", args)) {
+  // Notices would precede a JSON document and make it unreadable to its consumer.
+  if (!commands::IsFlag("export", args) && !commands::IsFlag("s", args) && !commands::IsFlag("json", args)) {
     CheckMessages(context, *ui_);
     CheckPluginVersion(context, *ui_);
   }

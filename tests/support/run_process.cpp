@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -59,9 +62,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   for (auto& s : envStrings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
+  if (options.closedStdout) out.CloseEnd(0);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
+    // as a shell starts it; this process ignores SIGPIPE and would pass that on
+    std::signal(SIGPIPE, SIG_DFL);
     dup2(in.fd[0], 0);
     dup2(out.fd[1], 1);
     dup2(err.fd[1], 2);
@@ -72,16 +78,39 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   out.CloseEnd(1);
   err.CloseEnd(1);
 
+  // The killer is done before the child is reaped, so its number cannot belong to another process yet.
+  std::mutex killMu;
+  std::condition_variable killCv;
+  bool outputClosed = false;
+  std::thread killer;
+  if (options.killAfter) {
+    killer = std::thread([&] {
+      std::unique_lock lock(killMu);
+      if (!killCv.wait_for(lock, *options.killAfter, [&] { return outputClosed; })) kill(pid, SIGKILL);
+    });
+  }
+
   ProcessResult result;
   std::size_t written = 0;
   if (options.input.empty()) in.CloseEnd(1);
   std::signal(SIGPIPE, SIG_IGN);
+  auto deadline = std::chrono::steady_clock::now() + options.timeout;
   while (out.fd[0] >= 0 || err.fd[0] >= 0) {
+    int wait = -1;
+    if (options.timeout.count() > 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        kill(pid, SIGKILL);
+        result.timedOut = true;
+        break;
+      }
+      wait = static_cast<int>(left.count());
+    }
     std::vector<pollfd> fds;
     if (out.fd[0] >= 0) fds.push_back({out.fd[0], POLLIN, 0});
     if (err.fd[0] >= 0) fds.push_back({err.fd[0], POLLIN, 0});
     if (in.fd[1] >= 0) fds.push_back({in.fd[1], POLLOUT, 0});
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+    if (poll(fds.data(), fds.size(), wait) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -104,6 +133,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     }
   }
   in.CloseEnd(1);
+  if (killer.joinable()) {
+    {
+      std::lock_guard lock(killMu);
+      outputClosed = true;
+    }
+    killCv.notify_all();
+    killer.join();
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -119,6 +156,7 @@ ProcessResult RunKubeforge(const std::string& cirraneHome, const std::vector<std
   options.env.emplace("CIRRANE_HOME", cirraneHome);
   options.env.emplace("CIRRANE_TRACE", std::nullopt);
   options.env.emplace("CIRRANE_COLOR", std::nullopt);
+  options.env.emplace("NO_COLOR", std::nullopt);
   options.env.emplace("LANG", "C.UTF-8");
   options.env.emplace("LC_ALL", std::nullopt);
   options.env.emplace("LC_MESSAGES", std::nullopt);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real kubeforge executable as the host would: a child process with
 // its own environment, standard input, and captured output.
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,12 +13,20 @@ struct ProcessResult {
   std::string out;
   std::string err;
   int status = -1;  // exit status, or 128 + signal
+  bool timedOut = false;  // killed when ProcessOptions::timeout ran out
 };
 
 struct ProcessOptions {
   std::string input;  // written to the child's standard input, then closed
   // Variables to set (value) or remove (nullopt) on top of this process's environment.
   std::map<std::string, std::optional<std::string>> env;
+  // Kill the child when it runs longer (0: wait as long as it takes), so a hang fails a test.
+  std::chrono::milliseconds timeout{0};
+  // SIGKILL the child when it still runs after this long.
+  std::optional<std::chrono::microseconds> killAfter;
+  // Standard output is a pipe whose reader has gone before the child starts (as in
+  // `kubeforge ... | head -c0`); `out` then stays empty.
+  bool closedStdout = false;
 };
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,23 @@ struct SpawnActions {
   SpawnActions& operator=(const SpawnActions&) = delete;
 };
 
+// The child starts with the default SIGPIPE action, which this process ignores
+// for itself and which would otherwise be inherited.
+struct SpawnAttributes {
+  posix_spawnattr_t attr;
+  SpawnAttributes() {
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+};
+
 Error StartError(const std::string& program, int err) {
   return Error{Format("cannot start %s: %s", program, std::strerror(err))};
 }
@@ -65,8 +83,9 @@ Result<ChildOutput> RunChild(const std::string& program, const std::vector<std::
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  SpawnAttributes attributes;
   pid_t pid = -1;
-  int rc = posix_spawnp(&pid, program.c_str(), &spawn.actions, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, program.c_str(), &spawn.actions, &attributes.attr, argv.data(), environ);
   if (rc != 0) return StartError(program, rc);
   out.write.Close();
   err.write.Close();

@@ -12,12 +12,26 @@ void ResetAPIKey(AuthRun& run) {
   run.ui.Ok();
 }
 
+namespace {
+
+// The key given as "-" is read from standard input, which keeps it out of the
+// process list and the shell history.
+std::string APIKeyFrom(const std::string& flagValue, AuthRun& run) {
+  if (flagValue != "-") return flagValue;
+  std::string key = run.ui.ReadSecret();
+  if (key.empty()) FailWithError(Format("Parameter --%s is required", ConfigCorlithAPIFlag), run.ui);
+  return key;
+}
+
+}  // namespace
+
 // The API key is only handed to the client, which sends it in a header that the
 // trace masks; nothing here prints or traces it.
 void SetCredentials(AuthRun& run) {
   AssertConfigured(run.context, run.ui);
   std::string user = GetRequiredString(std::string(ConfigCorlithUserFlag), std::nullopt, run.cli, run.ui);
-  std::string apiKey = GetRequiredString(std::string(ConfigCorlithAPIFlag), std::nullopt, run.cli, run.ui);
+  std::string apiKey =
+      APIKeyFrom(GetRequiredString(std::string(ConfigCorlithAPIFlag), std::nullopt, run.cli, run.ui), run);
   auto endpoint = resources::GetHaldenEndpoint(run.context, user, apiKey);
   if (auto status = endpoint->SetCredentials(); !status) FailWithError(status.error(), run.ui);
   run.ui.Ok();

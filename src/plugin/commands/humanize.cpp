@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "sdk/common/format.h"
 
@@ -38,9 +39,14 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
-}  // namespace
+// A moment as whole seconds since the epoch and the nanoseconds after them: every
+// four-digit year fits, which a nanosecond count does not (it ends in 2262).
+struct Moment {
+  std::int64_t seconds = 0;
+  std::int64_t nanos = 0;
+};
 
-bool ParseTimestamp(const std::string& s, Clock::time_point& out) {
+bool ParseMoment(const std::string& s, Moment& out) {
   int year, month, day, hour, minute, second;
   if (!Digits(s, 0, 4, year) || s.size() < 5 || s[4] != '-' || !Digits(s, 5, 2, month) || s.size() < 8 ||
       s[7] != '-' || !Digits(s, 8, 2, day) || s.size() < 11 || s[10] != 'T' || !Digits(s, 11, 2, hour) ||
@@ -68,15 +74,43 @@ bool ParseTimestamp(const std::string& s, Clock::time_point& out) {
     return false;
   }
   std::int64_t offset = (zh * 3600 + zm * 60) * (s[pos] == '-' ? -1 : 1);
-  std::int64_t secs = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
-  out = Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(secs) + nanoseconds(fraction)));
+  out.seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+  out.nanos = fraction;
+  return true;
+}
+
+Moment MomentOf(Clock::time_point t) {
+  const auto since = t.time_since_epoch();
+  // truncated toward zero, so that the whole seconds convert back without overflow
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(since);
+  return {whole.count(), std::chrono::duration_cast<nanoseconds>(since - whole).count()};
+}
+
+}  // namespace
+
+bool ParseTimestamp(const std::string& s, Clock::time_point& out) {
+  Moment m;
+  if (!ParseMoment(s, m)) return false;
+  using Limits = std::numeric_limits<Clock::duration::rep>;
+  constexpr std::int64_t perSecond = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
+  // one second of margin for the fraction
+  if (m.seconds >= Limits::max() / perSecond - 1 || m.seconds <= Limits::min() / perSecond + 1) return false;
+  out = Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(m.seconds)) +
+                          std::chrono::duration_cast<Clock::duration>(nanoseconds(m.nanos)));
   return true;
 }
 
 std::string humanizeDateAt(const std::string& theDate, Clock::time_point now) {
-  Clock::time_point then;
-  if (!ParseTimestamp(theDate, then)) return theDate;
-  auto diff = std::chrono::duration_cast<nanoseconds>(then - now);
+  Moment then;
+  if (!ParseMoment(theDate, then)) return theDate;
+  const Moment current = MomentOf(now);
+  // Both lie within some 3e11 seconds of the epoch, so the difference cannot overflow;
+  // beyond the last row of the table only its sign matters.
+  const std::int64_t seconds = then.seconds - current.seconds;
+  constexpr std::int64_t kBeyondTable = 100LL * 366 * 86400;
+  if (seconds > kBeyondTable) return Format("a long while %s", "from now");
+  if (seconds < -kBeyondTable) return Format("a long while %s", "ago");
+  auto diff = std::chrono::seconds(seconds) + nanoseconds(then.nanos - current.nanos);
   const char* label = "from now";
   if (diff.count() < 0) {
     label = "ago";

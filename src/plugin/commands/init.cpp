@@ -32,7 +32,8 @@ bool ValidateHaldenEndpoint(sdk::PluginContext& ctx, terminal::UI& ui, std::stri
     endpoint = DefaultEndpointForHost(ctx.APIEndpoint());
     if (!silent) ui.Say("Using default API endpoint: %s", terminal::EntityNameColor(endpoint));
   }
-  if (endpoint.find("https") == std::string::npos && !insecure) {
+  // The scheme decides, not "https" anywhere in the text (http://host/https is plain HTTP).
+  if (!rest::IsHTTPSAddress(endpoint) && !insecure) {
     FailWithError(Format("%s %s", i18n::T("Insecure endpoint requires the --insecure flag. Endpoint is:"), endpoint),
                   ui);
   }
@@ -51,10 +52,7 @@ bool IsNewLogin(sdk::PluginContext& ctx) {
   return GetConfigWithDefault(ConfigCirAPIEndpoint, ctx.PluginConfig(), "") != ctx.APIEndpoint();
 }
 
-bool IsInit(sdk::PluginContext& ctx) {
-  auto parsed = cli::ParseBool(GetConfigWithDefault(ConfigManualInit, ctx.PluginConfig(), "false"));
-  return parsed.value_or(false);
-}
+bool IsInit(sdk::PluginContext& ctx) { return IsManualInit(ctx.PluginConfig()); }
 
 void Init::Run(cli::Context& c) {
   std::string host = c.String("host");

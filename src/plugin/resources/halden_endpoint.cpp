@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <ctime>
+#include <limits>
 #include <thread>
 
 #include "model/json_codec.h"
@@ -60,15 +61,25 @@ std::optional<nlohmann::json> DecodeSegment(std::string_view segment) {
   auto raw = DecodeBase64URL(segment);
   if (!raw) return std::nullopt;
   nlohmann::json j;
-  if (!model::ParseJSON(*raw, j, nullptr) || !j.is_object()) return std::nullopt;
+  std::string outOfRange;  // such a claim reads as null, which leaves it unset
+  if (!model::ParseJSON(*raw, j, nullptr, &outOfRange) || !j.is_object()) return std::nullopt;
   return j;
 }
 
+// A claim that is no number, or none that fits in whole seconds, is not set.
 std::int64_t NumericClaim(const nlohmann::json& claims, const char* name) {
   auto it = claims.find(name);
   if (it == claims.end() || !it->is_number()) return 0;
-  if (it->is_number_float()) return static_cast<std::int64_t>(it->get<double>());
-  if (it->is_number_unsigned()) return static_cast<std::int64_t>(it->get<std::uint64_t>());
+  if (it->is_number_float()) {
+    double d = it->get<double>();
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    return d >= -kLimit && d < kLimit ? static_cast<std::int64_t>(d) : 0;
+  }
+  if (it->is_number_unsigned()) {
+    auto u = it->get<std::uint64_t>();
+    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u)
+                                                                                      : 0;
+  }
   return it->get<std::int64_t>();
 }
 
@@ -234,19 +245,9 @@ std::unique_ptr<HaldenEndpoint> GetHaldenEndpoint(sdk::PluginContext& context, c
 
 const rest::Client& HaldenEndpoint::client() {
   if (!restClient_) {
-    auto seconds = [] {
-      std::int64_t t = GetResourceTimeout();
-      // zero or less leaves the phase without a limit
-      return std::chrono::milliseconds(t > 0 ? t * 1000 : 0);
-    };
-    rest::Transport transport;
-    transport.connectTimeout = seconds();
-    transport.keepAlivePeriod = seconds();
-    transport.idleConnTimeout = seconds();
-    transport.responseHeaderTimeout = seconds();
-    transport.expectContinueTimeout = seconds();
-    transport.totalTimeout = std::chrono::milliseconds(0);
-    transport.maxIdleConns = 100;
+    rest::Transport transport = ResourceTransport();
+    // Plain HTTP carries the tokens only to an endpoint the user accepted with `init --insecure`.
+    transport.requireHTTPS = !IsManualInit(Context.PluginConfig());
     restClient_ = std::make_unique<rest::Client>(transport);
   }
   return *restClient_;
@@ -338,7 +339,7 @@ Status HaldenEndpoint::refreshIAMTokenIfNeeded() {
                  (claims->NotBefore != 0 && now < claims->NotBefore);
   if (!invalid) return Status::Ok();
   trace::Logln("The IAM token is expired, attempting to refresh");
-  auto refreshed = Context.RefreshIAMToken();
+  auto refreshed = Context.RefreshIAMToken(ResourceTransport());
   if (!refreshed) {
     trace::Logln("Failed to refresh IAM token");
     return Error{std::string(kLoginTokenExpired)};

@@ -17,6 +17,8 @@
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
+#include "sdk/configuration/defaults.h"
+#include "sdk/configuration/file_io.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::resources {
@@ -39,10 +41,17 @@ struct FileClose {
 };
 using File = std::unique_ptr<std::FILE, FileClose>;
 
-constexpr fs::perms kDirPerms = fs::perms(0755);
+// These files grant access to a cluster: only their owner may read them, whatever
+// the archive or the caller asks for.
+constexpr fs::perms kDirPerms = fs::perms(0700);
+constexpr unsigned kOwnerFileBits = 0600;
 constexpr unsigned kUnixTypeMask = 0170000;
 constexpr unsigned kUnixSymlink = 0120000;
 constexpr unsigned kUnixDirectory = 0040000;
+
+std::int64_t MaxBytes() {
+  return static_cast<std::int64_t>(configuration::SettingNumber(configuration::Setting::KubeConfigMaxBytes));
+}
 
 Error FsError(const std::string& what, const fs::path& path, const std::error_code& ec) {
   return Error{what + " " + path.string() + ": " + ec.message()};
@@ -93,13 +102,13 @@ Result<fs::path> EntryPath(const fs::path& target, const std::string& name) {
   return (target / fs::path(name)).lexically_normal();
 }
 
-// Removes the file when it goes out of scope.
+// Removes the file, or the folder with all it holds, when it goes out of scope.
 class RemoveOnExit {
  public:
   explicit RemoveOnExit(fs::path path) : path_(std::move(path)) {}
   ~RemoveOnExit() {
     std::error_code ec;
-    fs::remove(path_, ec);
+    fs::remove_all(path_, ec);
   }
   RemoveOnExit(const RemoveOnExit&) = delete;
   RemoveOnExit& operator=(const RemoveOnExit&) = delete;
@@ -108,11 +117,32 @@ class RemoveOnExit {
   fs::path path_;
 };
 
+std::mt19937& Random() {
+  static thread_local std::mt19937 rng{std::random_device{}()};
+  return rng;
+}
+
+// The archive is unpacked into a fresh private folder beside the cluster folders
+// and moved into place only when complete, so a refused or broken archive leaves
+// nothing half written. Its name tells a later run that it is ours.
+Result<fs::path> MakeStagingDir(const fs::path& baseDir) {
+  std::string prefix = configuration::TempFilePrefix((baseDir / "kubeConfig").string());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path dir = prefix + std::to_string(Random()());
+    std::error_code ec;
+    if (fs::create_directory(dir, ec)) {
+      fs::permissions(dir, kDirPerms, ec);
+      return dir;
+    }
+    if (ec) return FsError("mkdir", dir, ec);
+  }
+  return Error{Format("mkdir %s: no free name", prefix)};
+}
+
 }  // namespace
 
 std::string RandomArchiveName() {
-  static thread_local std::mt19937 rng{std::random_device{}()};
-  return Format("kubeConfig-%d.zip", std::uniform_int_distribution<int>(0, 9998)(rng));
+  return Format("kubeConfig-%d.zip", std::uniform_int_distribution<int>(0, 9998)(Random()));
 }
 
 Status CheckClusterDirName(const std::string& clusterNameOrID) {
@@ -125,10 +155,9 @@ Status CheckClusterDirName(const std::string& clusterNameOrID) {
 
 Status writeFile(const std::string& name, std::istream& source, fs::perms perms) {
   std::error_code ec;
-  bool existed = fs::exists(fs::symlink_status(name, ec));
   File out(OpenFile(name.c_str(), "w+b"));
   if (!out) return Error{Format("open %s: %s", name, std::string(std::strerror(errno)))};
-  if (!existed) fs::permissions(name, perms, ec);
+  fs::permissions(name, perms & fs::perms(kOwnerFileBits), ec);
   char buf[1 << 15];
   bool failed = false;
   while (source) {
@@ -171,15 +200,22 @@ Status unzip(const std::string& source, const std::string& destination) {
     zip_error_fini(&err);
     return Error{text};
   }
-  if (auto ec = MkdirAll(destination, kDirPerms)) return FsError("mkdir", destination, ec);
   zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  const std::uint64_t maxEntries = configuration::SettingNumber(configuration::Setting::KubeConfigMaxEntries);
+  if (count < 0 || static_cast<std::uint64_t>(count) > maxEntries) {
+    return Error{Format(kArchiveTooManyEntries, static_cast<std::int64_t>(maxEntries))};
+  }
+  if (auto ec = MkdirAll(destination, kDirPerms)) return FsError("mkdir", destination, ec);
+  std::uint64_t bytesLeft = configuration::SettingNumber(configuration::Setting::KubeConfigMaxBytes);
   for (zip_int64_t i = 0; i < count; ++i) {
-    if (Status s = extractAndWriteFile(destination, archive.get(), static_cast<zip_uint64_t>(i)); !s) return s;
+    Status s = extractAndWriteFile(destination, archive.get(), static_cast<zip_uint64_t>(i), bytesLeft);
+    if (!s) return s;
   }
   return Status::Ok();
 }
 
-Status extractAndWriteFile(const std::string& target, zip* archive, unsigned long long index) {
+Status extractAndWriteFile(const std::string& target, zip* archive, unsigned long long index,
+                           std::uint64_t& bytesLeft) {
   const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
   if (!rawName) return Error{Format("zip: %s", std::string(zip_strerror(archive)))};
   std::string name = rawName;
@@ -193,8 +229,9 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   }
   bool isDir = (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
                (mode & kUnixTypeMask) == kUnixDirectory;
-  unsigned bits = mode & 0777;
-  if (bits == 0) bits = isDir ? 0755 : 0644;
+  // Only the owner's bits are kept; folders stay open to the owner so they can be filled.
+  unsigned bits = mode & kOwnerFileBits;
+  if (bits == 0) bits = kOwnerFileBits;
 
   ZipEntry data(zip_fopen_index(archive, index, 0));
   if (!data) return Error{Format("zip: %s: %s", name, std::string(zip_strerror(archive)))};
@@ -204,21 +241,23 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
 
   std::error_code ec;
   if (isDir) {
-    MkdirAll(*path, fs::perms(bits));
+    MkdirAll(*path, kDirPerms);
     return Status::Ok();
   }
   MkdirAll(path->parent_path(), kDirPerms);
   // never write through a link that is already there
   if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", path->string())};
-  bool existed = fs::exists(*path, ec);
   File out(OpenFile(path->string().c_str(), "wb"));
   if (!out) return Error{Format("open %s: %s", path->string(), std::string(std::strerror(errno)))};
-  if (!existed) fs::permissions(*path, fs::perms(bits), ec);
+  fs::permissions(*path, fs::perms(bits), ec);
   char buf[1 << 15];
   while (true) {
     zip_int64_t n = zip_fread(data.get(), buf, sizeof buf);
     if (n < 0) return Error{Format("zip: %s: %s", name, std::string(zip_file_strerror(data.get())))};
     if (n == 0) break;
+    // what was inflated counts, not what the archive claims
+    if (static_cast<std::uint64_t>(n) > bytesLeft) return Error{Format(kArchiveTooLarge, MaxBytes())};
+    bytesLeft -= static_cast<std::uint64_t>(n);
     if (std::fwrite(buf, 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n)) {
       return Error{Format("write %s: %s", path->string(), std::string(std::strerror(errno)))};
     }
@@ -241,18 +280,21 @@ Status HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string&
   if (auto built = rest::Request(request).Build(); !built) return Error{built.error()};
 
   trace::Logf("Downloading binary from %s to %s", uri, localPath);
-  rest::Outcome outcome = client().Do(request);
+  // Through a stream, so that a body cut short fails instead of being stored.
+  std::ostringstream received;
+  rest::Outcome outcome = client().Do(request, rest::Target::Stream(received));
   if (!outcome.ok()) {
+    bool failureStatus = outcome.response && outcome.response->StatusCode > 299;
     switch (outcome.error->kind) {
       case rest::ErrorKind::kStatus:
         return Error{outcome.error->body};
       case rest::ErrorKind::kRead:
-        return Error{std::string(kDownloadReadFailed)};
+        return Error{failureStatus ? std::string(kDownloadReadFailed) : outcome.errorText()};
       default:
         return Error{outcome.errorText()};
     }
   }
-  std::istringstream body(outcome.response->Body);
+  std::istringstream body(std::move(received).str());
   return writeFile(localPath, body, fs::perms(0644));
 }
 
@@ -290,8 +332,12 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
   RemoveOnExit removeArchive(archive);
 
   if (Status s = DownloadBinary(path, archive.string()); !s) return Error{s.error()};
-  if (Status s = unzip(archive.string(), baseDir); !s) return Error{s.error()};
-  auto extracted = kubeConfigDir(baseDir);
+  configuration::RemoveStaleTempFiles((fs::path(baseDir) / "kubeConfig").string());
+  auto staging = MakeStagingDir(baseDir);
+  if (!staging) return Error{staging.error()};
+  RemoveOnExit removeStaging(*staging);
+  if (Status s = unzip(archive.string(), staging->string()); !s) return Error{s.error()};
+  auto extracted = kubeConfigDir(staging->string());
   if (!extracted) return Error{extracted.error()};
   trace::Logf("Located unzipped directory: %s", *extracted);
 

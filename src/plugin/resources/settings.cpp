@@ -4,6 +4,7 @@
 
 #include "model/records.h"
 #include "plugin/resources/platform.h"
+#include "sdk/cli/cli.h"
 #include "sdk/common/format.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/configuration/defaults.h"
@@ -107,7 +108,7 @@ Status ImportConfigFromHaldenAPI(sdk::PluginConfig& config) {
 
   model::CirraneConfig document;
   ProbeError failure;
-  rest::Client client;
+  rest::Client client(ResourceTransport());
   rest::Outcome outcome = client.Do(request, rest::Target::Into(document), rest::Target::Into(failure));
   if (!failure.ErrorMessage.empty()) {
     trace::Logln("Request failed with message:", failure.ErrorMessage);
@@ -135,6 +136,27 @@ std::int64_t GetResourceTimeout() {
     value = value * 10 + (c - '0');
   }
   return negative ? -value : value;
+}
+
+rest::Transport ResourceTransport() {
+  auto limit = [] {
+    std::int64_t t = GetResourceTimeout();
+    return std::chrono::milliseconds(t > 0 ? t * 1000 : 0);
+  };
+  rest::Transport transport;
+  transport.connectTimeout = limit();
+  transport.keepAlivePeriod = limit();
+  transport.idleConnTimeout = limit();
+  transport.responseHeaderTimeout = limit();
+  transport.expectContinueTimeout = limit();
+  transport.stallTimeout = limit();
+  transport.totalTimeout = std::chrono::milliseconds(0);
+  transport.maxIdleConns = 100;
+  return transport;
+}
+
+bool IsManualInit(sdk::PluginConfig& config) {
+  return cli::ParseBool(GetConfigWithDefault(ConfigManualInit, config, "false")).value_or(false);
 }
 
 std::string getRegion(std::string_view baseURL, const sdk::PluginContext& context) {

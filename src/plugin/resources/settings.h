@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "sdk/common/rest/client.h"
 #include "sdk/common/result.h"
 #include "sdk/plugin/plugin_config.h"
 #include "sdk/plugin/plugin_context.h"
@@ -84,6 +85,15 @@ Status ImportConfigFromHaldenAPI(sdk::PluginConfig& config);
 
 // Seconds from CIRRANE_KF_TIMEOUT; 30 when empty or not an integer. Read anew on every call.
 std::int64_t GetResourceTimeout();
+
+// The time limits of every call to the service and its token services: connect,
+// TLS handshake, response headers and a stalled body each GetResourceTimeout()
+// seconds (none when that is 0 or less), and a pool of up to 100 idle connections.
+rest::Transport ResourceTransport();
+
+// Whether the endpoint was chosen with `init` (the only way a plain-HTTP endpoint,
+// accepted there with --insecure, is kept and used with credentials).
+bool IsManualInit(sdk::PluginConfig& config);
 
 // The value of the region header for requests to `baseURL`.
 std::string getRegion(std::string_view baseURL, const sdk::PluginContext& context);

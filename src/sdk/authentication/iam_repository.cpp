@@ -114,8 +114,12 @@ IAMTokens IAMAuthRepository::getToken(rest::Request grant) const {
     result.error = ServerError(status, "", description);
     return result;
   }
-  result.IAM = {doc.TokenType + " " + doc.AccessToken, doc.RefreshToken};
-  result.UAA = {doc.TokenType + " " + doc.UAAToken, doc.UAARefreshToken};
+  if (doc.AccessToken.empty()) {
+    result.error = MissingAccessTokenError(status);
+    return result;
+  }
+  result.IAM = {TokenText(doc.TokenType, doc.AccessToken), doc.RefreshToken};
+  result.UAA = {TokenText(doc.TokenType, doc.UAAToken), doc.UAARefreshToken};
   return result;
 }
 

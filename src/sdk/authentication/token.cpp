@@ -36,6 +36,14 @@ AuthError FromRestError(const rest::RestError& error) {
   return e;
 }
 
+AuthError MissingAccessTokenError(int statusCode) {
+  return ServerError(statusCode, "", "the answer holds no access token");
+}
+
+std::string TokenText(const std::string& tokenType, const std::string& token) {
+  return token.empty() ? std::string() : tokenType + " " + token;
+}
+
 std::string TokenSourceConfig::IAMEndpoint() const {
   std::string configured = SettingValue(kIAMEndpointSetting);
   return configured.empty() ? IAMTokenEndpoint(APIEndpoint()) : configured;

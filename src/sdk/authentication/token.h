@@ -38,6 +38,12 @@ AuthError InvalidTokenError(std::string description);
 // "Remote server error. Status code: ..., error code: ..., message: ..."
 AuthError ServerError(int statusCode, std::string errorCode, std::string description);
 AuthError FromRestError(const rest::RestError& error);
+// A success answer that carries no access token: it renews nothing.
+AuthError MissingAccessTokenError(int statusCode);
+
+// The stored form of an access token: the token type, a blank, the token; empty
+// when the answer held no token, so that an absent token never looks like one.
+std::string TokenText(const std::string& tokenType, const std::string& token);
 
 // Read-only view of the host configuration values the repositories need.
 class TokenSourceConfig {

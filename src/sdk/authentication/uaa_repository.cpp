@@ -88,7 +88,11 @@ UAATokens UAARepository::getToken(rest::Request grant) const {
     result.error = ServerError(status, "", err.Description.empty() ? outcome.response->Body : err.Description);
     return result;
   }
-  result.UAA = {doc.TokenType + " " + doc.AccessToken, doc.RefreshToken};
+  if (doc.AccessToken.empty()) {
+    result.error = MissingAccessTokenError(status);
+    return result;
+  }
+  result.UAA = {TokenText(doc.TokenType, doc.AccessToken), doc.RefreshToken};
   return result;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sdk/common/result.h"
+
 namespace kf::cli {
 
 enum class FlagKind { Bool, String, Int };
@@ -125,17 +127,32 @@ class App {
   Command help_;
 };
 
+// Work done by the help text stages, counted for tests that show it grows in
+// proportion to the input.
+struct WorkCount {
+  std::size_t steps = 0;
+};
+
 // Renders a template with {{.Field}}, {{with .X}}..{{end}}, {{range .}}..{{end}}
 // (also {{range .X}}) and {{.}} over text fields and list fields. Fields always
-// resolve against the data; an unknown field renders as nothing.
+// resolve against the data; an unknown field renders as nothing. Blocks nest at
+// most kMaxTemplateNesting deep, and the rendering may take at most
+// kTemplateWorkPerInputByte steps per byte of template and data (plus a fixed
+// allowance); beyond either the result is an error.
 struct TemplateData {
   std::map<std::string, std::string> text;
   std::map<std::string, std::vector<std::string>> lists;
 };
-std::string RenderTemplate(const std::string& tmpl, const TemplateData& data);
+inline constexpr std::size_t kMaxTemplateNesting = 16;
+inline constexpr std::size_t kTemplateWorkPerInputByte = 16;
+inline constexpr std::size_t kTemplateWorkAllowance = 64 * 1024;
+Result<std::string> RenderTemplate(const std::string& tmpl, const TemplateData& data, WorkCount* work = nullptr);
 
 // Elastic tab stops: minimum cell width 1, tab width 8, padding 2, padding
-// character blank; widths count code points.
-std::string AlignTabs(const std::string& text);
+// character blank; widths count code points. A cell wider than
+// kMaxAlignedCellWidth does not widen its column (it is followed by the padding
+// only), which keeps the output in proportion to the input.
+inline constexpr std::size_t kMaxAlignedCellWidth = 256;
+std::string AlignTabs(const std::string& text, WorkCount* work = nullptr);
 
 }  // namespace kf::cli

@@ -45,6 +45,11 @@ std::string commandEntry(const std::string& names, const std::string& synopsis) 
   return entry;
 }
 
+void writeRendered(const Result<std::string>& rendered, std::ostream& out) {
+  if (rendered) out << AlignTabs(*rendered);
+  else out << "help: " << rendered.error() << "\n";
+}
+
 }  // namespace
 
 const std::string& DefaultCommandHelpTemplate() {
@@ -74,7 +79,7 @@ void App::ShowCommandHelp(const Command& command) const {
   flags.push_back(HelpFlag().HelpLine());
   const std::string& tmpl =
       CommandHelpTemplate().empty() ? DefaultCommandHelpTemplate() : CommandHelpTemplate();
-  *out << AlignTabs(RenderTemplate(tmpl, data));
+  writeRendered(RenderTemplate(tmpl, data), *out);
 }
 
 void App::ShowAppHelp() const {
@@ -102,7 +107,7 @@ void App::ShowAppHelp() const {
   }
   data.lists["Flags"] = {HelpFlag().HelpLine(),
                          VersionFlag().HelpLine()};
-  *out << AlignTabs(RenderTemplate(kAppHelpTemplate, data));
+  writeRendered(RenderTemplate(kAppHelpTemplate, data), *out);
 }
 
 }  // namespace kf::cli

@@ -50,7 +50,7 @@ std::vector<Line> splitLines(const std::string& text) {
 
 }  // namespace
 
-std::string AlignTabs(const std::string& text) {
+std::string AlignTabs(const std::string& text, WorkCount* work) {
   const std::vector<Line> lines = splitLines(text);
   // widths[i][c]: the width of column c on line i, shared by its whole block of
   // consecutive lines that all have a cell in column c.
@@ -62,7 +62,8 @@ std::string AlignTabs(const std::string& text) {
       std::size_t end = i;
       std::size_t width = 0;
       while (end < lines.size() && c < lines[end].cells.size()) {
-        width = std::max(width, displayWidth(lines[end].cells[c]));
+        const std::size_t w = displayWidth(lines[end].cells[c]);
+        if (w <= kMaxAlignedCellWidth) width = std::max(width, w);
         ++end;
       }
       width = std::max(width + kPadding, kMinWidth);
@@ -74,12 +75,14 @@ std::string AlignTabs(const std::string& text) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (std::size_t c = 0; c < lines[i].cells.size(); ++c) {
       const std::string& cell = lines[i].cells[c];
+      const std::size_t w = displayWidth(cell);
       out += cell;
-      out.append(widths[i][c] - displayWidth(cell), kPadChar);
+      out.append(w < widths[i][c] ? widths[i][c] - w : kPadding, kPadChar);
     }
     out += lines[i].rest;
     if (lines[i].newline) out += '\n';
   }
+  if (work != nullptr) work->steps += text.size() + out.size();
   return out;
 }
 

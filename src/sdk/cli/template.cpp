@@ -29,10 +29,11 @@ class Parser {
   explicit Parser(const std::string& tmpl) : t_(tmpl) {}
 
   // Reads nodes up to the matching {{end}} (or the end of the template, which
-  // closes any block left open).
-  std::vector<Node> parse(int depth = 0) {
+  // closes any block left open). A block nested too deeply stops the parse with
+  // `error()` set.
+  std::vector<Node> parse(std::size_t depth = 0) {
     std::vector<Node> nodes;
-    while (pos_ < t_.size()) {
+    while (pos_ < t_.size() && error_.empty()) {
       const auto open = t_.find("{{", pos_);
       const auto close = open == std::string::npos ? open : t_.find("}}", open + 2);
       if (close == std::string::npos) {
@@ -53,6 +54,10 @@ class Parser {
       const auto field = space == std::string::npos
           ? std::nullopt : fieldOf(trimBlanks(action.substr(space + 1)));
       if ((keyword == "with" || keyword == "range") && field) {
+        if (depth == kMaxTemplateNesting) {
+          error_ = "template nested too deeply";
+          break;
+        }
         Node block{keyword == "with" ? Node::Kind::With : Node::Kind::Range, *field, {}};
         block.body = parse(depth + 1);
         nodes.push_back(std::move(block));
@@ -64,6 +69,8 @@ class Parser {
     return nodes;
   }
 
+  const std::string& error() const { return error_; }
+
  private:
   static void appendText(std::vector<Node>& nodes, std::string text) {
     if (text.empty()) return;
@@ -72,6 +79,7 @@ class Parser {
 
   const std::string& t_;
   std::size_t pos_ = 0;
+  std::string error_;
 };
 
 // The value of dot or of a field: a text, a list, or (at the top) the data itself.
@@ -86,33 +94,43 @@ struct Value {
   }
 };
 
+// Renders within a budget of steps (nodes visited and bytes written): a range
+// repeats its body once per element, so ranges inside ranges would multiply the
+// work without a bound.
 class Renderer {
  public:
-  explicit Renderer(const TemplateData& data) : data_(data) {}
+  Renderer(const TemplateData& data, std::size_t budget) : data_(data), budget_(budget) {}
 
-  void render(const std::vector<Node>& nodes, const Value& dot, std::string& out) const {
+  // False once the budget is spent; the output is then incomplete.
+  bool render(const std::vector<Node>& nodes, const Value& dot, std::string& out) {
     for (const auto& node : nodes) {
+      if (!spend(1)) return false;
       switch (node.kind) {
         case Node::Kind::Text:
-          out += node.text;
+          if (!append(node.text, out)) return false;
           break;
         case Node::Kind::Value:
-          write(resolve(node.text, dot), out);
+          if (!write(resolve(node.text, dot), out)) return false;
           break;
         case Node::Kind::With: {
           const Value v = resolve(node.text, dot);
-          if (!v.empty()) render(node.body, v, out);
+          if (!v.empty() && !render(node.body, v, out)) return false;
           break;
         }
         case Node::Kind::Range: {
           const Value v = resolve(node.text, dot);
           if (v.list == nullptr) break;
-          for (const auto& item : *v.list) render(node.body, Value{&item, nullptr}, out);
+          for (const auto& item : *v.list) {
+            if (!render(node.body, Value{&item, nullptr}, out)) return false;
+          }
           break;
         }
       }
     }
+    return true;
   }
+
+  std::size_t steps() const { return steps_; }
 
  private:
   Value resolve(const std::string& field, const Value& dot) const {
@@ -124,25 +142,55 @@ class Renderer {
     return Value{&empty_, nullptr};
   }
 
-  static void write(const Value& v, std::string& out) {
-    if (v.text != nullptr) out += *v.text;
-    if (v.list == nullptr) return;
-    for (std::size_t i = 0; i < v.list->size(); ++i) {
-      if (i > 0) out += ' ';
-      out += (*v.list)[i];
-    }
+  bool spend(std::size_t n) {
+    steps_ += n;
+    return steps_ <= budget_;
   }
 
+  bool append(const std::string& text, std::string& out) {
+    if (!spend(text.size())) return false;
+    out += text;
+    return true;
+  }
+
+  bool write(const Value& v, std::string& out) {
+    if (v.text != nullptr && !append(*v.text, out)) return false;
+    if (v.list == nullptr) return true;
+    for (std::size_t i = 0; i < v.list->size(); ++i) {
+      if (i > 0 && !append(kBlank, out)) return false;
+      if (!append((*v.list)[i], out)) return false;
+    }
+    return true;
+  }
+
+  inline static const std::string kBlank = " ";
   const TemplateData& data_;
   const std::string empty_;
+  const std::size_t budget_;
+  std::size_t steps_ = 0;
 };
+
+std::size_t dataSize(const TemplateData& data) {
+  std::size_t n = 0;
+  for (const auto& [name, text] : data.text) n += name.size() + text.size();
+  for (const auto& [name, list] : data.lists) {
+    n += name.size();
+    for (const auto& item : list) n += item.size() + 1;
+  }
+  return n;
+}
 
 }  // namespace
 
-std::string RenderTemplate(const std::string& tmpl, const TemplateData& data) {
-  const std::vector<Node> nodes = Parser(tmpl).parse();
+Result<std::string> RenderTemplate(const std::string& tmpl, const TemplateData& data, WorkCount* work) {
+  Parser parser(tmpl);
+  const std::vector<Node> nodes = parser.parse();
+  if (!parser.error().empty()) return Error{parser.error()};
   std::string out;
-  Renderer(data).render(nodes, Value{}, out);
+  Renderer renderer(data, kTemplateWorkPerInputByte * (tmpl.size() + dataSize(data)) + kTemplateWorkAllowance);
+  const bool complete = renderer.render(nodes, Value{}, out);
+  if (work != nullptr) work->steps += tmpl.size() + renderer.steps();
+  if (!complete) return Error{"template output too large"};
   return out;
 }
 

@@ -53,6 +53,82 @@ std::string GoSyntax(const FmtArg& a) {
   return DefaultText(a);
 }
 
+
+// Widths and precisions beyond this are refused: no console line is that long,
+// and reading them unbounded overflowed.
+constexpr std::int64_t kMaxWidthOrPrecision = 10000;
+
+struct Spec {
+  bool sharp = false;
+  bool minus = false;
+  bool zero = false;
+  int width = 0;
+  int precision = -1;  // none
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the digits at `j`, all of them; `tooLarge` when their value exceeds the limit.
+std::int64_t ReadBounded(std::string_view f, std::size_t& j, bool& tooLarge) {
+  std::int64_t n = 0;
+  for (; j < f.size() && IsDigit(f[j]); ++j) {
+    if (n <= kMaxWidthOrPrecision) n = n * 10 + (f[j] - '0');
+  }
+  tooLarge = n > kMaxWidthOrPrecision;
+  return tooLarge ? 0 : n;
+}
+
+std::size_t CharCount(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The first `precision` characters (UTF-8), or the whole text without a precision.
+std::string TruncateChars(std::string s, int precision) {
+  if (precision < 0) return s;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (chars++ == static_cast<std::size_t>(precision)) return s.substr(0, i);
+  }
+  return s;
+}
+
+// A decimal integer text with at least `precision` digits.
+std::string MinDigits(std::string s, int precision) {
+  const std::size_t sign = !s.empty() && s[0] == '-';
+  const std::size_t digits = s.size() - sign;
+  if (precision > 0 && digits < static_cast<std::size_t>(precision)) {
+    s.insert(sign, static_cast<std::size_t>(precision) - digits, '0');
+  }
+  return s;
+}
+
+std::string FixedText(double d, int precision) {
+  const int n = std::snprintf(nullptr, 0, "%.*f", precision, d);
+  if (n < 0) return "%!f(BADPREC)";
+  std::string buf(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(buf.data(), buf.size(), "%.*f", precision, d);
+  buf.resize(static_cast<std::size_t>(n));
+  return buf;
+}
+
+// Pads to the width with blanks, on the right with '-'; numbers with '0' get
+// zeros after their sign.
+std::string Pad(std::string text, const Spec& spec, bool numeric) {
+  const std::size_t chars = CharCount(text);
+  if (spec.width <= 0 || chars >= static_cast<std::size_t>(spec.width)) return text;
+  const std::size_t fill = static_cast<std::size_t>(spec.width) - chars;
+  if (spec.minus) return text + std::string(fill, ' ');
+  if (spec.zero && numeric) {
+    const std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+');
+    text.insert(sign, fill, '0');
+    return text;
+  }
+  return std::string(fill, ' ') + text;
+}
+
 }  // namespace
 
 std::string Quote(std::string_view s) {
@@ -110,22 +186,32 @@ std::string Sprintf(std::string_view f, const std::vector<FmtArg>& args) {
       out += f[i];
       continue;
     }
-    if (i + 1 >= f.size()) {
-      out += "%!(NOVERB)";
-      break;
-    }
     std::size_t j = i + 1;
-    bool sharp = false;
-    int precision = -1;
-    if (f[j] == '#') { sharp = true; ++j; }
+    Spec spec;
+    for (; j < f.size(); ++j) {
+      if (f[j] == '#') spec.sharp = true;
+      else if (f[j] == '-') spec.minus = true;
+      else if (f[j] == '0') spec.zero = true;
+      else break;
+    }
+    bool badWidth = false;
+    bool badPrecision = false;
+    if (j < f.size() && IsDigit(f[j])) spec.width = static_cast<int>(ReadBounded(f, j, badWidth));
     if (j < f.size() && f[j] == '.') {
-      precision = 0;
       ++j;
-      while (j < f.size() && f[j] >= '0' && f[j] <= '9') precision = precision * 10 + (f[j++] - '0');
+      spec.precision = static_cast<int>(ReadBounded(f, j, badPrecision));
     }
     if (j >= f.size()) {
       out += "%!(NOVERB)";
       break;
+    }
+    if (badWidth) {
+      out += "%!(BADWIDTH)";
+      spec.width = 0;
+    }
+    if (badPrecision) {
+      out += "%!(BADPREC)";
+      spec.precision = -1;
     }
     char verb = f[j];
     i = j;
@@ -142,36 +228,42 @@ std::string Sprintf(std::string_view f, const std::vector<FmtArg>& args) {
     const FmtArg& a = args[next++];
     const auto& v = a.value();
     bool isNum = v.index() == 1 || v.index() == 2;
+    std::string text;
+    bool numeric = false;
     switch (verb) {
-      case 'v': out += sharp ? GoSyntax(a) : DefaultText(a); break;
+      case 'v': text = spec.sharp ? GoSyntax(a) : DefaultText(a); break;
       case 's':
-        if (v.index() == 0 || v.index() == 5) out += DefaultText(a);
-        else out += "%!s(" + TypeName(a) + "=" + DefaultText(a) + ")";
+        if (v.index() == 0 || v.index() == 5) text = TruncateChars(DefaultText(a), spec.precision);
+        else text = "%!s(" + TypeName(a) + "=" + DefaultText(a) + ")";
         break;
       case 'd':
-        if (isNum) out += DefaultText(a);
-        else out += "%!d(" + TypeName(a) + "=" + DefaultText(a) + ")";
+        if (isNum) {
+          text = MinDigits(DefaultText(a), spec.precision);
+          numeric = true;
+        } else {
+          text = "%!d(" + TypeName(a) + "=" + DefaultText(a) + ")";
+        }
         break;
       case 'q':
-        if (v.index() == 0) out += Quote(std::get<0>(v));
-        else out += "%!q(" + TypeName(a) + "=" + DefaultText(a) + ")";
+        if (v.index() == 0) text = Quote(std::get<0>(v));
+        else text = "%!q(" + TypeName(a) + "=" + DefaultText(a) + ")";
         break;
       case 't':
-        if (v.index() == 4) out += DefaultText(a);
-        else out += "%!t(" + TypeName(a) + "=" + DefaultText(a) + ")";
+        if (v.index() == 4) text = DefaultText(a);
+        else text = "%!t(" + TypeName(a) + "=" + DefaultText(a) + ")";
         break;
       case 'f':
         if (v.index() == 3 || isNum) {
           double d = v.index() == 3 ? std::get<3>(v) : (v.index() == 1 ? double(std::get<1>(v)) : double(std::get<2>(v)));
-          char buf[512];
-          std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 6 : precision, d);
-          out += buf;
+          text = FixedText(d, spec.precision < 0 ? 6 : spec.precision);
+          numeric = true;
         } else {
-          out += "%!f(" + TypeName(a) + "=" + DefaultText(a) + ")";
+          text = "%!f(" + TypeName(a) + "=" + DefaultText(a) + ")";
         }
         break;
-      default: out += std::string("%!") + verb + "(" + TypeName(a) + "=" + DefaultText(a) + ")";
+      default: text = std::string("%!") + verb + "(" + TypeName(a) + "=" + DefaultText(a) + ")";
     }
+    out += Pad(std::move(text), spec, numeric);
   }
   if (next < args.size()) {
     out += "%!(EXTRA ";

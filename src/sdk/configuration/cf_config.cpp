@@ -99,6 +99,12 @@ std::string cfConfigRepository::UAARefreshToken() const {
 void cfConfigRepository::SetUAARefreshToken(const std::string& v) {
   repo_.write([&](CFConfigData& d) { d.RefreshToken = v; });
 }
+void cfConfigRepository::SetUAATokens(const std::string& token, const std::string& refreshToken) {
+  repo_.write([&](CFConfigData& d) {
+    d.AccessToken = token;
+    d.RefreshToken = refreshToken;
+  });
+}
 
 configuration::OrganizationFields cfConfigRepository::OrganizationFields() const {
   return repo_.read([](const CFConfigData& d) { return d.OrganizationFields; });

@@ -49,6 +49,8 @@ class cfConfigRepository {
   void SetMinRecommendedCFCLIVersion(const std::string& v);
   void SetUAAToken(const std::string& v);
   void SetUAARefreshToken(const std::string& v);
+  // Both tokens in one save, so the file never holds a token with another's partner.
+  void SetUAATokens(const std::string& token, const std::string& refreshToken);
   void SetOrganizationFields(const configuration::OrganizationFields& v);
   void SetSpaceFields(const configuration::SpaceFields& v);
   void SetSSLDisabled(bool v);

@@ -122,6 +122,12 @@ void cirConfigRepository::SetIAMToken(const std::string& v) {
 void cirConfigRepository::SetIAMRefreshToken(const std::string& v) {
   repo_.write([&](CIRConfigData& d) { d.IAMRefreshToken = v; });
 }
+void cirConfigRepository::SetIAMTokens(const std::string& token, const std::string& refreshToken) {
+  repo_.write([&](CIRConfigData& d) {
+    d.IAMToken = token;
+    d.IAMRefreshToken = refreshToken;
+  });
+}
 void cirConfigRepository::SetAccount(const configuration::Account& a) {
   repo_.write([&](CIRConfigData& d) { d.Account = a; });
 }

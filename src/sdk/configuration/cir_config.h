@@ -43,6 +43,8 @@ class cirConfigRepository {
   void SetRegion(const configuration::Region& r);
   void SetIAMToken(const std::string& v);
   void SetIAMRefreshToken(const std::string& v);
+  // Both tokens in one save, so the file never holds a token with another's partner.
+  void SetIAMTokens(const std::string& token, const std::string& refreshToken);
   void SetAccount(const configuration::Account& a);
   void SetResourceGroup(const configuration::ResourceGroup& g);
   void SetPluginRepo(const configuration::PluginRepo& repo);

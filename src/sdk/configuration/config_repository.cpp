@@ -96,6 +96,9 @@ void configRepository::SetIAMRefreshToken(const std::string& v) {
 void configRepository::SetIAMToken(const std::string& v) {
   cir_->SetIAMToken(v);
 }
+void configRepository::SetIAMTokens(const std::string& token, const std::string& refreshToken) {
+  cir_->SetIAMTokens(token, refreshToken);
+}
 void configRepository::SetLocale(const std::string& v) {
   cir_->SetLocale(v);
   cf_->SetLocale(v);
@@ -145,6 +148,9 @@ void configRepository::SetUAARefreshToken(const std::string& v) {
 }
 void configRepository::SetUAAToken(const std::string& v) {
   cf_->SetUAAToken(v);
+}
+void configRepository::SetUAATokens(const std::string& token, const std::string& refreshToken) {
+  cf_->SetUAATokens(token, refreshToken);
 }
 void configRepository::SetUsageStatsDisabled(bool v) {
   cir_->SetUsageStatsDisabled(v);

@@ -79,6 +79,8 @@ class ReadWriter : public Reader {
   virtual void SetHTTPTimeout(std::int64_t v) = 0;
   virtual void SetIAMRefreshToken(const std::string& v) = 0;
   virtual void SetIAMToken(const std::string& v) = 0;
+  // The IAM access and refresh token in one write of the host CLI file.
+  virtual void SetIAMTokens(const std::string& token, const std::string& refreshToken) = 0;
   virtual void SetLocale(const std::string& v) = 0;
   virtual void SetLoggregatorEndpoint(const std::string& v) = 0;
   virtual void SetMinCFCLIVersion(const std::string& v) = 0;
@@ -95,6 +97,8 @@ class ReadWriter : public Reader {
   virtual void SetUAAEndpoint(const std::string& v) = 0;
   virtual void SetUAARefreshToken(const std::string& v) = 0;
   virtual void SetUAAToken(const std::string& v) = 0;
+  // The UAA access and refresh token in one write of the Cloud Foundry file.
+  virtual void SetUAATokens(const std::string& token, const std::string& refreshToken) = 0;
   virtual void SetUsageStatsDisabled(bool v) = 0;
   virtual void UnSetPluginRepo(const std::string& v) = 0;
 };
@@ -163,6 +167,7 @@ class configRepository final : public ReadWriter {
   void SetHTTPTimeout(std::int64_t v) override;
   void SetIAMRefreshToken(const std::string& v) override;
   void SetIAMToken(const std::string& v) override;
+  void SetIAMTokens(const std::string& token, const std::string& refreshToken) override;
   void SetLocale(const std::string& v) override;
   void SetLoggregatorEndpoint(const std::string& v) override;
   void SetMinCFCLIVersion(const std::string& v) override;
@@ -179,6 +184,7 @@ class configRepository final : public ReadWriter {
   void SetUAAEndpoint(const std::string& v) override;
   void SetUAARefreshToken(const std::string& v) override;
   void SetUAAToken(const std::string& v) override;
+  void SetUAATokens(const std::string& token, const std::string& refreshToken) override;
   void SetUsageStatsDisabled(bool v) override;
   void UnSetPluginRepo(const std::string& v) override;
 

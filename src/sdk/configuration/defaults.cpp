@@ -1,6 +1,7 @@
 #include "sdk/configuration/defaults.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 
@@ -32,6 +33,9 @@ constexpr std::array<SettingEntry, static_cast<std::size_t>(Setting::Count_)> kT
     {Setting::KfPluginRepoStage, "KF_PLUGIN_REPO_STAGE", "https://plugins.stage1.orvex.example"},
     {Setting::ClusterUpdateDocs, "CLUSTER_UPDATE_DOCS", "https://docs.orvex.example/kubeforge/cs_versions.html"},
     {Setting::WorkerUpdateDocs, "WORKER_UPDATE_DOCS", "https://docs.orvex.example/kubeforge/cs_cluster_update.html#worker_node"},
+    {Setting::MaxResponseBytes, "MAX_RESPONSE_BYTES", "268435456"},  // 256 MiB
+    {Setting::KubeConfigMaxBytes, "KUBE_CONFIG_MAX_BYTES", "67108864"},
+    {Setting::KubeConfigMaxEntries, "KUBE_CONFIG_MAX_ENTRIES", "256"},
 }};
 
 constexpr bool TableInEnumOrder() {
@@ -61,6 +65,17 @@ std::string SettingValue(Setting s) {
   const char* env = std::getenv(SettingEnvName(s).c_str());
   if (env != nullptr && *env != '\0') return env;
   return std::string(kTable[static_cast<std::size_t>(s)].fallback);
+}
+
+std::uint64_t SettingNumber(Setting s) {
+  auto parse = [](std::string_view text) -> std::optional<std::uint64_t> {
+    std::uint64_t n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+  };
+  if (auto n = parse(SettingValue(s))) return *n;
+  return parse(kTable[static_cast<std::size_t>(s)].fallback).value_or(0);
 }
 
 }  // namespace kf::configuration

@@ -1,8 +1,9 @@
 #pragma once
-// The one table of built-in service addresses and client identities. Each entry
+// The one table of built-in service addresses, client identities and limits. Each entry
 // can be replaced at run time by the environment variable KUBEFORGE_<name>
 // (set and not empty), which is how the sandbox and the tests point the plugin
 // at loopback services.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,11 @@ enum class Setting {
   // Public documentation links shown with update advice.
   ClusterUpdateDocs,
   WorkerUpdateDocs,
+  // Limits of the HTTP client.
+  MaxResponseBytes,          // the most bytes of one response body, after decompression
+  // Limits of an unpacked cluster configuration archive: bytes inflated in all, entries.
+  KubeConfigMaxBytes,
+  KubeConfigMaxEntries,
   // Add new entries above this line and a row to the table in defaults.cpp.
   Count_
 };
@@ -61,5 +67,9 @@ std::optional<Setting> SettingByName(std::string_view name);
 
 // The environment override when set and not empty, otherwise the built-in value.
 std::string SettingValue(Setting s);
+
+// SettingValue read as a non-negative decimal number; an override that is not
+// one gives way to the built-in value.
+std::uint64_t SettingNumber(Setting s);
 
 }  // namespace kf::configuration

@@ -1,9 +1,14 @@
 #pragma once
 // The file operations the persistor needs, with errors as values that tell a
 // permission problem apart from the others.
+//
+// The save itself (ReplaceFile) and its naming and clean-up rules are shared by
+// every platform (file_io.cpp); the few primitives below them come from the
+// platform file (file_io_posix.cpp / file_io_windows.cpp).
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kf::configuration {
 
@@ -11,6 +16,11 @@ struct FileError {
   std::string message;
   bool permission = false;  // access was denied
 };
+
+// "<op> <what>: <text of errno value err>".
+FileError ErrnoFailure(const std::string& op, const std::string& what, int err);
+
+// ---- platform primitives
 
 // Creates `dir` and its missing parents with `mode`.
 std::optional<FileError> MakeDirs(const std::string& dir, unsigned mode);
@@ -26,10 +36,39 @@ bool FileExists(const std::string& path);
 using RenameFunc = std::function<int(const std::string& from, const std::string& to)>;
 int SystemRename(const std::string& from, const std::string& to);
 
+// Creates a new file named `prefix` followed by a unique suffix, exclusively and
+// with permission bits `mode`, writes `content`, flushes it to disk and closes it.
+// Sets `created` to its path. On failure nothing is left behind.
+std::optional<FileError> WriteNewFile(const std::string& prefix, const std::string& content, unsigned mode,
+                                      std::string& created);
+
+// Flushes the directory entry changes of `dir` to disk; best effort.
+void SyncDirectory(const std::string& dir);
+
+long CurrentProcessID();
+// False only when no process `pid` exists any more.
+bool ProcessAlive(long pid);
+
+// ---- shared by all platforms (file_io.cpp)
+
+// Temporary files of a save of "<dir>/<name>" are "<dir>/.<name>.kf-tmp-<pid>-<suffix>":
+// hidden, recognisably ours, and naming the process that wrote them.
+std::string TempFilePrefix(const std::string& path);
+
+// The writing process of `fileName` when it is one of our temporary names for a
+// target named `targetName`.
+std::optional<long> TempFileWriter(std::string_view fileName, std::string_view targetName);
+
+// Removes the temporary files (or folders) of `path` that a killed process left:
+// those whose writer no longer runs. Another running process's are kept, as are
+// files of any other name.
+void RemoveStaleTempFiles(const std::string& path);
+
 // Replaces `path` by `content` without ever leaving a half-written file: the
 // bytes go to a new exclusive temporary file beside it (permission bits `mode`),
 // are flushed to disk and then renamed over `path`. On any failure the temporary
-// file is removed and `path` is left as it was.
+// file is removed and `path` is left as it was. When `path` already holds exactly
+// `content` the disk is not touched at all.
 std::optional<FileError> ReplaceFile(const std::string& path, const std::string& content, unsigned mode,
                                      const RenameFunc& rename = SystemRename);
 

@@ -23,7 +23,7 @@ class Handle {
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   HANDLE get() const { return h_; }
-  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool ok() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   // Closes now; false when the system reports a failure.
   bool reset() {
     bool closed = true;
@@ -167,45 +167,54 @@ int SystemRename(const std::string& from, const std::string& to) {
   return ErrnoOf(GetLastError());
 }
 
-std::optional<FileError> ReplaceFile(const std::string& path, const std::string& content, unsigned mode,
-                                     const RenameFunc& rename) {
-  std::filesystem::path target(Widen(path));
+std::optional<FileError> WriteNewFile(const std::string& prefix, const std::string& content, unsigned mode,
+                                      std::string& created) {
   PrivateSecurity security;
   std::string tmp;
-  HANDLE created = INVALID_HANDLE_VALUE;
+  HANDLE opened = INVALID_HANDLE_VALUE;
   // CREATE_NEW is the exclusive create; a name already taken just draws another.
-  for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
-    tmp = Narrow((target.parent_path() / (L"." + target.filename().wstring() + L".tmp-")).wstring()) + RandomSuffix();
-    created = CreateFileW(Widen(tmp).c_str(), GENERIC_WRITE, 0, security.For(mode), CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                          nullptr);
-    if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+  for (int attempt = 0; attempt < 100 && opened == INVALID_HANDLE_VALUE; ++attempt) {
+    tmp = prefix + RandomSuffix();
+    opened = CreateFileW(Widen(tmp).c_str(), GENERIC_WRITE, 0, security.For(mode), CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    if (opened == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
         GetLastError() != ERROR_ALREADY_EXISTS)
-      return Failure("open", path, GetLastError());
+      return Failure("open", prefix, GetLastError());
   }
-  Handle h(created);
-  if (!h.ok()) return Failure("open", path, ERROR_FILE_EXISTS);
+  Handle h(opened);
+  if (!h.ok()) return Failure("open", prefix, ERROR_FILE_EXISTS);
 
-  auto fail = [&](const std::string& op, const std::string& what, DWORD err) {
+  auto fail = [&](const std::string& op, DWORD err) {
     h.reset();
     DeleteFileW(Widen(tmp).c_str());
-    return std::optional<FileError>(Failure(op, what, err));
+    return std::optional<FileError>(Failure(op, tmp, err));
   };
 
   std::size_t done = 0;
   while (done < content.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 30));
     DWORD n = 0;
-    if (!WriteFile(h.get(), content.data() + done, chunk, &n, nullptr)) return fail("write", tmp, GetLastError());
+    if (!WriteFile(h.get(), content.data() + done, chunk, &n, nullptr)) return fail("write", GetLastError());
     done += n;
   }
-  if (!FlushFileBuffers(h.get())) return fail("sync", tmp, GetLastError());
-  if (!h.reset()) return fail("close", tmp, GetLastError());
-  if (int err = rename(tmp, path); err != 0) {
-    DeleteFileW(Widen(tmp).c_str());
-    FileError e{"rename " + tmp + " " + path + ": " + std::strerror(err), err == EACCES};
-    return e;
-  }
+  if (!FlushFileBuffers(h.get())) return fail("sync", GetLastError());
+  if (!h.reset()) return fail("close", GetLastError());
+  created = tmp;
   return std::nullopt;
+}
+
+// MOVEFILE_WRITE_THROUGH already made the rename durable; a directory cannot be flushed here.
+void SyncDirectory(const std::string&) {}
+
+long CurrentProcessID() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool ProcessAlive(long pid) {
+  Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+  if (process.get() == nullptr) {
+    // No such process is an invalid parameter; anything else (access denied) means it runs.
+    return GetLastError() != ERROR_INVALID_PARAMETER;
+  }
+  return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 }  // namespace kf::configuration

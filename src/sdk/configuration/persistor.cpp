@@ -13,6 +13,8 @@ Status DiskPersistor::Load(DataInterface& record) {
   std::optional<FileError> failure =
       MakeDirs(std::filesystem::path(filePath_).parent_path().string(), 0700);
   if (!failure) {
+    // Saves clean up after killed runs too, but a run may have nothing to save.
+    RemoveStaleTempFiles(filePath_);
     std::string bytes;
     failure = ReadWholeFile(filePath_, bytes);
     if (!failure) {

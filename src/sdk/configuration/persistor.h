@@ -31,13 +31,14 @@ class DiskPersistor : public Persistor {
 
   // True when the file's metadata can be read.
   bool Exists() override;
-  // Creates the directory (0700), reads and decodes the file. A permission error
+  // Creates the directory (0700), removes temporary files that killed runs left
+  // beside the file, reads and decodes the file. A permission error
   // is returned as is; any other failure (no file, invalid JSON, a value of the
   // wrong type) is answered by saving the record as it now stands.
   Status Load(DataInterface& record) override;
   // Writes the whole record (0600) through a temporary file renamed over the old
-  // one, so an interrupted save never leaves a damaged file. Does not create the
-  // directory.
+  // one, so an interrupted save never leaves a damaged file; a file that already
+  // holds these bytes is left alone. Does not create the directory.
   Status Save(DataInterface& record) override;
 
   const std::string& filePath() const { return filePath_; }

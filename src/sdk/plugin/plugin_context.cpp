@@ -10,14 +10,26 @@
 #include "sdk/common/rest/client.h"
 #include "sdk/configuration/home.h"
 #include "sdk/configuration/paths.h"
+#include "sdk/terminal/colors.h"
 
 namespace kf::sdk {
 namespace {
 
 // The variable's value when it is set and not empty.
+// The refresh token travels in the request body: never to an address that is not https.
+rest::Client TokenServiceClient(const rest::Transport& transport) {
+  rest::Transport secure = transport;
+  secure.requireHTTPS = true;
+  return rest::Client(secure);
+}
+
 std::string EnvOr(const char* name, const std::string& fallback) {
   std::string v = configuration::ProcessEnv(name).value_or("");
   return v.empty() ? fallback : v;
+}
+
+std::string NewOrStored(std::string fresh, std::string stored) {
+  return fresh.empty() ? stored : fresh;
 }
 
 }  // namespace
@@ -46,7 +58,7 @@ std::string pluginContext::CLIName() const { return EnvOr("CIRRANE_CLI", "cir");
 std::string pluginContext::CloudName() const { return coreConfig_->CloudName(); }
 std::string pluginContext::CloudType() const { return coreConfig_->CloudType(); }
 std::string pluginContext::ColorEnabled() const {
-  const char* v = std::getenv("CIRRANE_COLOR");
+  const char* v = terminal::ColorEnvironment().cirraneColor;
   if (v != nullptr && *v != '\0') return v;
   return coreConfig_->ColorEnabled();
 }
@@ -69,29 +81,31 @@ std::string pluginContext::Locale() const { return coreConfig_->Locale(); }
 sdk::PluginConfig& pluginContext::PluginConfig() const { return *pluginConfig_; }
 std::string pluginContext::PluginDirectory() const { return pluginPath_; }
 
-// The tokens are stored only after the service handed out all of them, so a
-// failed refresh leaves the host's files as they were.
-Result<std::string> pluginContext::RefreshIAMToken() {
-  rest::Client client;
+// The tokens are stored only after the service handed out a new access token (the
+// repositories fail an answer without one), so a failed refresh leaves the host's
+// files as they were. Each file's pair is saved in one write, and a stored token is
+// never replaced by an empty one: an answer without a refresh token keeps the
+// stored one, and one without a UAA access token keeps the stored UAA pair.
+Result<std::string> pluginContext::RefreshIAMToken(const rest::Transport& transport) {
+  rest::Client client = TokenServiceClient(transport);
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::IAMAuthRepository repository(source, client);
   authentication::IAMTokens tokens = repository.RefreshToken(IAMRefreshToken());
   if (!tokens.ok()) return Error{tokens.error->message};
-  coreConfig_->SetIAMToken(tokens.IAM.AccessToken);
-  coreConfig_->SetIAMRefreshToken(tokens.IAM.RefreshToken);
-  coreConfig_->SetUAAToken(tokens.UAA.AccessToken);
-  coreConfig_->SetUAARefreshToken(tokens.UAA.RefreshToken);
+  coreConfig_->SetIAMTokens(tokens.IAM.AccessToken, NewOrStored(tokens.IAM.RefreshToken, IAMRefreshToken()));
+  if (!tokens.UAA.AccessToken.empty()) {
+    coreConfig_->SetUAATokens(tokens.UAA.AccessToken, NewOrStored(tokens.UAA.RefreshToken, UAARefreshToken()));
+  }
   return tokens.IAM.AccessToken;
 }
 
-Result<std::string> pluginContext::RefreshUAAToken() {
-  rest::Client client;
+Result<std::string> pluginContext::RefreshUAAToken(const rest::Transport& transport) {
+  rest::Client client = TokenServiceClient(transport);
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::UAARepository repository(source, client);
   authentication::UAATokens tokens = repository.RefreshToken(UAARefreshToken());
   if (!tokens.ok()) return Error{tokens.error->message};
-  coreConfig_->SetUAAToken(tokens.UAA.AccessToken);
-  coreConfig_->SetUAARefreshToken(tokens.UAA.RefreshToken);
+  coreConfig_->SetUAATokens(tokens.UAA.AccessToken, NewOrStored(tokens.UAA.RefreshToken, UAARefreshToken()));
   return tokens.UAA.AccessToken;
 }
 

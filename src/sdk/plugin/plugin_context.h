@@ -10,6 +10,10 @@
 #include "sdk/configuration/config_repository.h"
 #include "sdk/plugin/plugin_config.h"
 
+namespace kf::rest {
+struct Transport;
+}
+
 namespace kf::sdk {
 
 class PluginContext {
@@ -42,8 +46,9 @@ class PluginContext {
   virtual sdk::PluginConfig& PluginConfig() const = 0;
   virtual std::string PluginDirectory() const = 0;
   // Renew the tokens and store them in both host files; the new access token.
-  virtual Result<std::string> RefreshIAMToken() = 0;
-  virtual Result<std::string> RefreshUAAToken() = 0;
+  // `transport` gives the time limits; the token service is reached over HTTPS only.
+  virtual Result<std::string> RefreshIAMToken(const rest::Transport& transport) = 0;
+  virtual Result<std::string> RefreshUAAToken(const rest::Transport& transport) = 0;
   virtual configuration::Region Region() const = 0;
   virtual configuration::ResourceGroup ResourceGroup() const = 0;
   virtual std::string Trace() const = 0;  // CIRRANE_TRACE, else the host's setting
@@ -87,8 +92,8 @@ class pluginContext final : public PluginContext {
   std::string Locale() const override;
   sdk::PluginConfig& PluginConfig() const override;
   std::string PluginDirectory() const override;
-  Result<std::string> RefreshIAMToken() override;
-  Result<std::string> RefreshUAAToken() override;
+  Result<std::string> RefreshIAMToken(const rest::Transport& transport) override;
+  Result<std::string> RefreshUAAToken(const rest::Transport& transport) override;
   configuration::Region Region() const override;
   configuration::ResourceGroup ResourceGroup() const override;
   std::string Trace() const override;

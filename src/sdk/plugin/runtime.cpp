@@ -5,6 +5,7 @@
 #include "sdk/common/failure.h"
 #include "sdk/i18n/i18n.h"
 #include "sdk/plugin/plugin_context.h"
+#include "sdk/plugin/process.h"
 
 namespace kf::sdk::plugin {
 
@@ -20,6 +21,7 @@ void RunCommand(Plugin& plugin, const PluginMetadata& metadata, const std::vecto
 }  // namespace
 
 int Start(Plugin& plugin, int argc, char** argv) {
+  IgnoreBrokenPipe();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return Run(plugin, args, std::cout);

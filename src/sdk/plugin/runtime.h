@@ -22,7 +22,8 @@ class Plugin {
   virtual void Run(PluginContext& context, const std::vector<std::string>& args) = 0;
 };
 
-// Calls Run with the process arguments after the program name; returns the exit status.
+// Prepares the process (IgnoreBrokenPipe), then calls Run with the process
+// arguments after the program name; returns the exit status.
 int Start(Plugin& plugin, int argc, char** argv);
 
 // Exactly {"SendMetadata"}: writes the compact metadata JSON (no newline) to `out`

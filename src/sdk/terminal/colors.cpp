@@ -60,18 +60,19 @@ std::size_t SequenceAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-bool ColorsEnabledFor(const char* cirraneColor, bool terminalSupportsColors) {
-  if (cirraneColor != nullptr) {
-    std::string_view v(cirraneColor);
+ColorVariables ColorEnvironment() { return {std::getenv("CIRRANE_COLOR"), std::getenv("NO_COLOR")}; }
+
+bool ColorsEnabledFor(const ColorVariables& env, bool terminalSupportsColors) {
+  if (env.cirraneColor != nullptr) {
+    std::string_view v(env.cirraneColor);
     if (v == "false") return false;
     if (v == "true") return true;
   }
+  if (env.noColor != nullptr && *env.noColor != '\0') return false;
   return terminalSupportsColors;
 }
 
 bool TerminalSupportsColors() { return Decided().terminal; }
-
-bool ColorsEnabled() { return ColorsEnabledFor(std::getenv("CIRRANE_COLOR"), TerminalSupportsColors()); }
 
 void InitColorSupport() {
   ColorState& s = State();
@@ -79,7 +80,7 @@ void InitColorSupport() {
   s.terminal = out == console::ColorOutput::kTerminal;
   s.decided = true;
   // A console that would show the sequences as text gets none, whatever the setting.
-  s.on = out != console::ColorOutput::kTerminalWithoutColor && ColorsEnabledFor(std::getenv("CIRRANE_COLOR"), s.terminal);
+  s.on = out != console::ColorOutput::kTerminalWithoutColor && ColorsEnabledFor(ColorEnvironment(), s.terminal);
 }
 
 bool ColorsOn() { return Decided().on; }

@@ -12,15 +12,19 @@ using Color = int;
 // True when standard output is an interactive terminal (decided with the colours).
 bool TerminalSupportsColors();
 
-// The decision for a CIRRANE_COLOR value (null when unset) and the terminal test:
-// exactly "false" is off, exactly "true" is on, anything else follows the terminal.
-bool ColorsEnabledFor(const char* cirraneColor, bool terminalSupportsColors);
+// The environment's colour variables, null when unset. The only place that reads them.
+struct ColorVariables {
+  const char* cirraneColor = nullptr;  // CIRRANE_COLOR
+  const char* noColor = nullptr;       // NO_COLOR
+};
+ColorVariables ColorEnvironment();
 
-// The decision for this process: CIRRANE_COLOR and TerminalSupportsColors().
-bool ColorsEnabled();
+// The colour decision: CIRRANE_COLOR exactly "false" is off and exactly "true" is
+// on; otherwise a non-empty NO_COLOR is off; otherwise the terminal test decides.
+bool ColorsEnabledFor(const ColorVariables& env, bool terminalSupportsColors);
 
 // Makes the process-wide decision from the terminal test on standard output and
-// CIRRANE_COLOR. Called once at start-up; the first colour call makes it otherwise.
+// the environment. Called once at start-up; the first colour call makes it otherwise.
 void InitColorSupport();
 
 // Whether colour sequences are written.

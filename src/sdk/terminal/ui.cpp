@@ -20,6 +20,24 @@ terminal::Prompt TerminalUI::Prompt(std::string message, std::optional<PromptOpt
   return terminal::Prompt(std::move(message), {}, options.value_or(PromptOptions{}), In, Out, inFd);
 }
 
+std::string TerminalUI::ReadSecret() {
+  std::string line;
+  if (console::IsTerminal(inFd)) {
+    auto hidden = console::HiddenInput::Open(inFd);
+    if (!hidden) return "";
+    auto read = (*hidden)->ReadLine();
+    // the typed line end was not echoed either
+    Out << "\n";
+    Out.flush();
+    if (!read) return "";
+    line = std::move(*read);
+  } else if (!std::getline(In, line)) {
+    return "";
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 void TerminalUI::Ok() {
   Out << SuccessColor(i18n::T("OK")) << "\n";
   Out.flush();

@@ -70,6 +70,11 @@ class UI {
 
   virtual terminal::Prompt Prompt(std::string message, std::optional<PromptOptions> options = std::nullopt) = 0;
 
+  // One line of input, with no prompt and no echo on a terminal, without its line
+  // end (LF or CR LF); "" when nothing could be read. For secrets that must not
+  // be given on the command line.
+  virtual std::string ReadSecret() = 0;
+
   // The text and a line break; an empty text writes an empty line.
   void Say(std::string_view message) { say(message); }
   template <class A0, class... A>
@@ -120,6 +125,7 @@ class TerminalUI : public UI {
                                  std::optional<PromptOptions> options = std::nullopt) override;
   void Ok() override;
   terminal::Prompt Prompt(std::string message, std::optional<PromptOptions> options = std::nullopt) override;
+  std::string ReadSecret() override;
   std::unique_ptr<terminal::Table> Table(const std::vector<std::string>& headers) override;
   std::ostream& Writer() override;
 

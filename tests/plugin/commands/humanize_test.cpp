@@ -68,5 +68,29 @@ TEST(HumanizeDate, FractionalSecondsAreAccepted) {
   EXPECT_EQ(humanizeDateAt("2017-08-01T10:00:00.250+0000", now), "2 hours ago");
 }
 
+
+// Years far from now used to overflow the nanosecond arithmetic.
+TEST(HumanizeDate, StampsAtTheEndsOfTheFourDigitYearsAreALongWhile) {
+  auto now = At("2017-08-01T10:00:00+0000");
+  struct Case {
+    const char* stamp;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"9999-12-31T23:59:59+0000", "a long while from now"},
+      {"9999-12-31T23:59:59.999999999+1400", "a long while from now"},
+      {"2262-04-12T00:00:00+0000", "a long while from now"},
+      {"0000-01-01T00:00:00+0000", "a long while ago"},
+      {"0000-01-01T00:00:00.5-2359", "a long while ago"},
+      {"1677-09-21T00:00:00+0000", "a long while ago"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(humanizeDateAt(c.stamp, now), c.want) << c.stamp;
+  EXPECT_EQ(humanizeDateAt("2017-08-01T10:00:00+0000", Clock::time_point::max()), "a long while ago");
+  EXPECT_EQ(humanizeDateAt("2017-08-01T10:00:00+0000", Clock::time_point::min()), "a long while from now");
+  // a moment the clock cannot hold is no time point, though the text is a time stamp
+  Clock::time_point t;
+  EXPECT_FALSE(ParseTimestamp("9999-12-31T23:59:59+0000", t));
+}
+
 }  // namespace
 }  // namespace kf::plugin::commands

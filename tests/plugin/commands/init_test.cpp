@@ -52,6 +52,18 @@ TEST(Init, PlainHttpNeedsTheInsecureFlag) {
   EXPECT_EQ(settings.find("api-"), std::string::npos) << settings;
 }
 
+TEST(Init, TheSchemeDecidesNotTheWordHttpsAnywhere) {
+  E2E e;
+  std::string endpoint = "http://" + HostPort(e) + "/https";
+  auto r = e.Run({"init", "--host", endpoint});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("FAILED\nInsecure endpoint requires the --insecure flag. Endpoint is: " + endpoint + "\n"),
+            std::string::npos)
+      << r.out;
+  std::string settings = std::filesystem::exists(e.SettingsFile()) ? testing::ReadFileText(e.SettingsFile()) : "";
+  EXPECT_EQ(settings.find("api-kf-endpoint"), std::string::npos) << settings;
+}
+
 TEST(Init, UnreachableEndpointIsRememberedAsNone) {
   E2E e;
   // the sandbox speaks TLS only, so a plain-HTTP probe of it fails

@@ -1,55 +1,25 @@
 #include "plugin/resources/kube_config.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
-#include <memory>
 
 #include "plugin/resources/halden_endpoint.h"
 #include "support/halden_fixture.h"
+#include "support/zip_archive.h"
 
 namespace kf::plugin::resources {
 namespace {
 
 namespace fs = std::filesystem;
+using kf::testing::ModeOf;
 using kf::testing::ReadFileText;
+using kf::testing::ScopedEnv;
 using kf::testing::WriteFileText;
 using sandbox::Answer;
 
-struct Entry {
-  std::string name;     // ends with "/" for a directory
-  std::string content;  // a symbolic link's target when `symlink`
-  bool symlink = false;
-};
-
-// The bytes of a zip archive holding `entries`, built with libzip.
-std::string MakeZip(const std::string& scratchDir, const std::vector<Entry>& entries) {
-  std::string path = scratchDir + "/built.zip";
-  int err = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  EXPECT_NE(z, nullptr);
-  if (!z) return {};
-  // the sources must live until the archive is written
-  std::vector<std::unique_ptr<std::string>> keep;
-  for (const auto& e : entries) {
-    if (!e.name.empty() && e.name.back() == '/') {
-      EXPECT_GE(zip_dir_add(z, e.name.c_str(), ZIP_FL_ENC_UTF_8), 0) << e.name;
-      continue;
-    }
-    keep.push_back(std::make_unique<std::string>(e.content));
-    zip_source_t* src = zip_source_buffer(z, keep.back()->data(), keep.back()->size(), 0);
-    zip_int64_t idx = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    EXPECT_GE(idx, 0) << e.name << ": " << zip_strerror(z);
-    if (e.symlink && idx >= 0) {
-      zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(idx), 0, ZIP_OPSYS_UNIX, 0120777u << 16);
-    }
-  }
-  EXPECT_EQ(zip_close(z), 0);
-  std::string bytes = ReadFileText(path);
-  fs::remove(path);
-  return bytes;
-}
+using Entry = kf::testing::ZipEntry;
+using kf::testing::MakeZip;
 
 class Download : public kf::testing::HaldenFixture {
  protected:
@@ -166,6 +136,71 @@ TEST_F(Download, HostileArchivesWriteNothingOutsideTheBaseDirectory) {
   }
 }
 
+TEST_F(Download, ArchivesBeyondTheLimitsAreRefusedAndLeaveNothingBehind) {
+  SignIn();
+  ScopedEnv bytes("KUBEFORGE_KUBE_CONFIG_MAX_BYTES", "1048576");
+  ScopedEnv entries("KUBEFORGE_KUBE_CONFIG_MAX_ENTRIES", "8");
+  const std::string tooLarge = "Unable to extract config archive: it unpacks to more than 1048576 bytes";
+  std::vector<Entry> nine = {{"kubeConfig1/", ""}};
+  for (int i = 0; i < 8; ++i) nine.push_back({"kubeConfig1/f" + std::to_string(i) + ".yml", "x"});
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    std::string want;
+  };
+  const Case cases[] = {
+      // a few kilobytes in the archive
+      {"one entry inflating past the limit", {{"kubeConfig1/kube.yml", std::string(2 << 20, '\0')}}, tooLarge},
+      {"entries passing the limit together",
+       {{"kubeConfig1/a.yml", std::string(600 << 10, 'a')}, {"kubeConfig1/b.yml", std::string(600 << 10, 'b')}},
+       tooLarge},
+      {"too many entries", nine, "Unable to extract config archive: it holds more than 8 entries"},
+  };
+  for (const auto& c : cases) {
+    ServeZip("/v1/clusters/c1/config", c.entries);
+    auto r = Endpoint().StoreKubeConfig("c1", base, false);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error(), c.want) << c.name;
+    EXPECT_EQ(Names(base), std::vector<std::string>{}) << c.name << ": no partial folder, no archive";
+    fs::remove_all(base);
+  }
+
+  // exactly at both limits
+  std::vector<Entry> atLimits(nine.begin(), nine.end() - 1);
+  atLimits.back().content = std::string((1 << 20) - 6, 'y');
+  ServeZip("/v1/clusters/c1/config", atLimits);
+  auto r = Endpoint().StoreKubeConfig("c1", base, false);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(Names(base), std::vector<std::string>{"c1"});
+}
+
+TEST_F(Download, FilesAreTheOwnersOnlyWhateverTheArchiveSays) {
+  SignIn();
+  ServeZip("/v1/clusters/c1/config", {{"kubeConfig5/", "", false, 0777},
+                                      {"kubeConfig5/sub/", "", false, 0777},
+                                      {"kubeConfig5/kube.yml", "k", false, 0666},
+                                      {"kubeConfig5/sub/ca.pem", "c", false, 0777},
+                                      {"kubeConfig5/key.pem", "k", false, 0400},
+                                      {"kubeConfig5/plain.pem", "p"}});
+  ASSERT_TRUE(Endpoint().StoreKubeConfig("c1", base, false).ok());
+  const std::pair<std::string, unsigned> want[] = {
+      {base, 0700},
+      {base + "/c1", 0700},
+      {base + "/c1/sub", 0700},
+      {base + "/c1/kube.yml", 0600},
+      {base + "/c1/sub/ca.pem", 0600},
+      {base + "/c1/key.pem", 0400},
+      {base + "/c1/plain.pem", 0600},
+  };
+  for (const auto& [path, mode] : want) EXPECT_EQ(ModeOf(path), mode) << path;
+
+  sandbox_.Script("GET", "/v1/clusters/c2/config", Answer{200, "yaml: 1\n", "application/yaml"});
+  auto yaml = Endpoint().StoreKubeConfigYAML("c2", base, false);
+  ASSERT_TRUE(yaml.ok()) << yaml.error();
+  EXPECT_EQ(ModeOf(base + "/c2"), 0700u);
+  EXPECT_EQ(ModeOf(*yaml), 0600u);
+}
+
 TEST_F(Download, ClusterNamesThatAreNoDirectoryNameAreRefusedBeforeAnyRequest) {
   SignIn();
   for (const std::string name : {"a/b", "..", ".", "", "a\\b", "../c1"}) {
@@ -210,6 +245,47 @@ TEST_F(Download, TemporaryArchiveNeverOverwritesAnotherRunsArchive) {
   EXPECT_EQ(next, 2u);
   EXPECT_EQ(ReadFileText(base + "/kubeConfig-7.zip"), "another run's archive");
   EXPECT_FALSE(fs::exists(base + "/kubeConfig-8.zip"));
+}
+
+TEST_F(Download, SendsNoAcceptHeaderAtAll) {
+  SignIn();
+  sandbox_.Script("GET", "/v1/clusters/c1/config", Answer{200, "apiVersion: v1\n", "application/octet-stream"});
+  ASSERT_TRUE(Endpoint().StoreKubeConfigYAML("c1", base, false).ok());
+  auto r = sandbox_.Requests().at(0);
+  EXPECT_FALSE(r.headers.count("Accept")) << "Accept: " << r.Header("Accept");
+  EXPECT_FALSE(r.headers.count("Content-Type"));
+}
+
+TEST_F(Download, BodiesCutShortOrPastTheLimitStoreNothing) {
+  SignIn();
+  kf::testing::ScopedEnv limit("KUBEFORGE_MAX_RESPONSE_BYTES", "65536");
+  Answer cut{200, "apiVersion: v1\n", "application/octet-stream"};
+  cut.dropConnection = true;
+  Answer endless{200, std::string(4096, 'P'), "application/octet-stream"};
+  endless.endless = true;
+  struct Case {
+    const char* name;
+    Answer answer;
+    std::string want;
+  } cases[] = {
+      {"cut short", cut, "unexpected EOF"},
+      {"endless", endless, "response body larger than the limit of 65536 bytes (KUBEFORGE_MAX_RESPONSE_BYTES)"},
+      {"gzip bomb", sandbox::GzipBombAnswer(std::size_t(8) << 20),
+       "response body larger than the limit of 65536 bytes (KUBEFORGE_MAX_RESPONSE_BYTES)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.ClearScripts();
+    sandbox_.Script("GET", "/v1/clusters/c1/config", c.answer);
+    auto yaml = Endpoint().StoreKubeConfigYAML("c1", base, false);
+    ASSERT_FALSE(yaml.ok());
+    EXPECT_EQ(yaml.error(), c.want);
+    EXPECT_FALSE(fs::exists(base + "/c1/kube-config-c1.yml"));
+    auto archive = Endpoint().StoreKubeConfig("c1", base, false);
+    ASSERT_FALSE(archive.ok());
+    EXPECT_EQ(archive.error(), c.want);
+    EXPECT_TRUE(NoArchiveLeft());
+  }
 }
 
 }  // namespace

@@ -154,6 +154,35 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
   }
 }
 
+TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
+  SignIn();
+  sandbox::Sandbox plain(sandbox::Options{.tls = false});
+  ASSERT_EQ(plain.Start(), "");
+  context_->PluginConfig().Set("api-kf-endpoint", plain.BaseURL());
+  auto refused = Endpoint("infra-user", "infra-key").SetCredentials();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Post \"" + plain.BaseURL() + "/v1/credentials\": credentials are sent over HTTPS only");
+  EXPECT_TRUE(plain.Requests().empty());
+
+  context_->PluginConfig().Set("api-manual-init", "true");  // what `init --insecure` leaves behind
+  EXPECT_TRUE(Endpoint().GetAllClusters().ok());
+  ASSERT_EQ(plain.Requests().size(), 1u);
+  EXPECT_EQ(plain.Requests()[0].Header("Authorization"), context_->IAMToken());
+}
+
+TEST_F(Pipeline, RedirectIsAFailureAndTheOtherHostSeesNothing) {
+  SignIn();
+  sandbox::Sandbox other(sandbox::Options{.tls = false});
+  ASSERT_EQ(other.Start(), "");
+  Answer moved{307, "{}"};
+  moved.headers["Location"] = other.BaseURL() + "/v1/credentials";
+  sandbox_.Script("POST", "/v1/credentials", moved);
+  auto r = Endpoint("infra-user", "infra-key").SetCredentials();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Received unexpected response code: 307");
+  EXPECT_TRUE(other.Requests().empty());
+}
+
 TEST_F(Pipeline, ExpiredTokenIsRefreshedOnceAndTheRequestCarriesTheNewOne) {
   SignIn(std::chrono::seconds(-60));
   std::string oldToken = context_->IAMToken();
@@ -281,6 +310,25 @@ TEST(ParseJWTToken, ReadsTheTimeClaims) {
   auto noClaims = parseJWTToken(header + ".%%%.sig");
   ASSERT_TRUE(noClaims.ok());
   EXPECT_EQ(noClaims->ExpiresAt, 0);
+}
+
+TEST(ParseJWTToken, TimeClaimsThatFitNoNumberStayUnset) {
+  std::string header = "eyJhbGciOiJub25lIn0";  // {"alg":"none"}
+  struct Case { const char* name; std::string claims; std::int64_t exp, iat; };
+  const Case cases[] = {
+      // {"exp":1e400,"iat":50}
+      {"beyond any float", "eyJleHAiOjFlNDAwLCJpYXQiOjUwfQ", 0, 50},
+      // {"exp":1e300,"iat":50}
+      {"beyond whole seconds", "eyJleHAiOjFlMzAwLCJpYXQiOjUwfQ", 0, 50},
+      // {"exp":18446744073709551615,"iat":50}
+      {"beyond signed seconds", "eyJleHAiOjE4NDQ2NzQ0MDczNzA5NTUxNjE1LCJpYXQiOjUwfQ", 0, 50},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseJWTToken(header + "." + c.claims + ".sig");
+    ASSERT_TRUE(parsed.ok()) << c.name;
+    EXPECT_EQ(parsed->ExpiresAt, c.exp) << c.name;
+    EXPECT_EQ(parsed->IssuedAt, c.iat) << c.name;
+  }
 }
 
 }  // namespace

@@ -142,6 +142,35 @@ TEST_F(RepositoryTest, IAMFailures) {
   }
 }
 
+TEST_F(RepositoryTest, SuccessAnswerWithoutAccessTokenIsAFailure) {
+  IAMAuthRepository iam(config_, client_);
+  UAARepository uaa(config_, client_);
+  const std::string missing =
+      "Remote server error. Status code: 200, error code: , message: the answer holds no access token";
+  for (const std::string body : {R"({"token_type":"Bearer"})",
+                                 R"({"access_token":"","refresh_token":"r","token_type":"Bearer"})", "{}"}) {
+    SCOPED_TRACE(body);
+    sb().ClearScripts();
+    sb().Script("POST", "/oidc/token", Answer{200, body});
+    sb().Script("POST", "/oauth/token", Answer{200, body});
+    IAMTokens gotIAM = iam.RefreshToken("r");
+    ASSERT_FALSE(gotIAM.ok());
+    EXPECT_EQ(gotIAM.error->message, missing);
+    UAATokens gotUAA = uaa.RefreshToken("r");
+    ASSERT_FALSE(gotUAA.ok());
+    EXPECT_EQ(gotUAA.error->message, missing);
+  }
+
+  // An access token without its partners: the missing ones stay empty, never a bare token type.
+  sb().ClearScripts();
+  sb().Script("POST", "/oidc/token", Answer{200, R"({"access_token":"a","token_type":"Bearer"})"});
+  IAMTokens partial = iam.RefreshToken("r");
+  ASSERT_TRUE(partial.ok()) << partial.error->message;
+  EXPECT_EQ(partial.IAM.AccessToken, "Bearer a");
+  EXPECT_EQ(partial.IAM.RefreshToken, "");
+  EXPECT_EQ(partial.UAA.AccessToken, "");
+}
+
 TEST_F(RepositoryTest, IAMTransportFailureComesBackUnchanged) {
   sandbox::Sandbox stopped;
   ASSERT_EQ(stopped.Start(), "");

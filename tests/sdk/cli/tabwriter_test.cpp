@@ -31,5 +31,32 @@ TEST(AlignTabs, Cases) {
   for (const auto& c : cases) EXPECT_EQ(AlignTabs(c.in), c.want) << c.what;
 }
 
+
+std::string Repeat(const std::string& piece, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// One very wide cell used to widen its column for every line of its block, so the
+// output grew with the square of the input.
+TEST(AlignTabs, WorkGrowsLinearlyWithTheInput) {
+  auto input = [](std::size_t n) { return Repeat("x", n) + "\t\n" + Repeat("\t\n", n); };
+  WorkCount small, large;
+  const std::string a = AlignTabs(input(2000), &small);
+  const std::string b = AlignTabs(input(16000), &large);
+  EXPECT_GT(small.steps, 0u);
+  EXPECT_LT(large.steps, 10 * small.steps) << small.steps << " then " << large.steps;
+  EXPECT_LT(b.size(), 10 * a.size());
+}
+
+TEST(AlignTabs, CellsWiderThanTheLimitDoNotWidenTheirColumn) {
+  const std::string wide(kMaxAlignedCellWidth + 1, 'w');
+  const std::string widest(kMaxAlignedCellWidth, 'v');
+  EXPECT_EQ(AlignTabs(wide + "\tx\na\ty\n"), wide + "  x\na  y\n");
+  EXPECT_EQ(AlignTabs(widest + "\tx\na\ty\n"),
+            widest + "  x\na" + std::string(kMaxAlignedCellWidth + 1, ' ') + "y\n");
+}
+
 }  // namespace
 }  // namespace kf::cli

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/common/failure.h"
+#include "sdk/common/rest/client.h"
 #include "support/temp_home.h"
 
 namespace kf::sdk {
@@ -91,7 +92,7 @@ TEST_F(Context, ConfigurationErrorsEndTheRun) {
 TEST_F(Context, TokenRefreshIsNotWiredYetAndStoresNothing) {
   WriteFileText(cirFile(), R"({"IAMToken":"Bearer old"})");
   auto ctx = GetPluginContext("kubeforge");
-  auto r = ctx->RefreshIAMToken();
+  auto r = ctx->RefreshIAMToken(rest::Transport{});
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(ctx->IAMToken(), "Bearer old");
 }

@@ -35,8 +35,27 @@ TEST(ColorDecision, FollowsCirraneColorExactlyOtherwiseTheTerminal) {
       {"", true, true},       {"False", false, false}, {"False", true, true},  {" true", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ColorsEnabledFor(c.env, c.terminal), c.want)
+    EXPECT_EQ(ColorsEnabledFor({c.env, nullptr}, c.terminal), c.want)
         << "CIRRANE_COLOR=" << (c.env ? c.env : "(unset)") << " terminal=" << c.terminal;
+  }
+}
+
+TEST(ColorDecision, NonEmptyNoColorTurnsColoursOffUnlessCirraneColorIsTrue) {
+  struct Case {
+    const char* cirraneColor;
+    const char* noColor;
+    bool terminal;
+    bool want;
+  };
+  const Case cases[] = {
+      {nullptr, "1", true, false},      {nullptr, "", true, true},        {nullptr, "0", true, false},
+      {"true", "1", false, true},       {"true", "1", true, true},        {"false", "1", true, false},
+      {"TRUE", "1", true, false},       {"", "yes", true, false},         {nullptr, nullptr, true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColorsEnabledFor({c.cirraneColor, c.noColor}, c.terminal), c.want)
+        << "CIRRANE_COLOR=" << (c.cirraneColor ? c.cirraneColor : "(unset)")
+        << " NO_COLOR=" << (c.noColor ? c.noColor : "(unset)") << " terminal=" << c.terminal;
   }
 }
 
@@ -93,12 +112,15 @@ TEST(Decolorize, RemovesOnlyShortSgrLikeSequences) {
   for (const auto& c : cases) EXPECT_EQ(Decolorize(c.in), c.want) << ::testing::PrintToString(c.in);
 }
 
-// Output of a child that decides colours from CIRRANE_COLOR and its real standard
-// output (a file or a pseudo-terminal), then writes OK, FAILED and a warning.
-std::string ChildOutput(std::optional<std::string> cirraneColor, bool toTerminal) {
+// Output of a child that decides colours from CIRRANE_COLOR, NO_COLOR and its real
+// standard output (a file or a pseudo-terminal), then writes OK, FAILED and a warning.
+std::string ChildOutput(std::optional<std::string> cirraneColor, bool toTerminal,
+                        std::optional<std::string> noColor = std::nullopt) {
   auto body = [&]() {
     if (cirraneColor) setenv("CIRRANE_COLOR", cirraneColor->c_str(), 1);
     else unsetenv("CIRRANE_COLOR");
+    if (noColor) setenv("NO_COLOR", noColor->c_str(), 1);
+    else unsetenv("NO_COLOR");
     InitColorSupport();
     auto ui = NewStdUI();
     ui->Ok();
@@ -159,6 +181,26 @@ TEST(ColorSupport, EnvironmentAndStandardOutputDecideForTheWholeProcess) {
     const std::string want = c.colours ? "\x1b[1;32mOK\x1b[0m\n\x1b[1;31mFAILED\x1b[0m\nx\n\n\x1b[1;35mw\x1b[0m\n"
                                        : "OK\nFAILED\nx\n\nw\n";
     EXPECT_EQ(out, want) << where;
+  }
+}
+
+TEST(ColorSupport, NoColorSwitchesATerminalOffUnlessCirraneColorIsTrue) {
+  struct Case {
+    std::optional<std::string> cirraneColor;
+    std::string noColor;
+    bool terminal;
+    bool colours;
+  };
+  const Case cases[] = {
+      {std::nullopt, "1", true, false}, {std::nullopt, "", true, true}, {"TRUE", "1", true, false},
+      {"true", "1", true, true},        {"true", "1", false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string out = ChildOutput(c.cirraneColor, c.terminal, c.noColor);
+    const std::string want = c.colours ? "\x1b[1;32mOK\x1b[0m\n\x1b[1;31mFAILED\x1b[0m\nx\n\n\x1b[1;35mw\x1b[0m\n"
+                                       : "OK\nFAILED\nx\n\nw\n";
+    EXPECT_EQ(out, want) << (c.terminal ? "terminal" : "file") << " CIRRANE_COLOR="
+                         << c.cirraneColor.value_or("(unset)") << " NO_COLOR=" << c.noColor;
   }
 }
 

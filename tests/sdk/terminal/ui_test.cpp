@@ -120,6 +120,21 @@ TEST_F(UITest, PipedAnswersAreEchoed) {
   EXPECT_EQ(out.str(), "Password for me> \n");
 }
 
+TEST_F(UITest, ReadSecretTakesOneLineWithoutPromptOrEcho) {
+  struct Case {
+    const char* input;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"k3y\n", "k3y"}, {"k3y\r\n", "k3y"}, {"k3y", "k3y"},     {" k 3y \nnext\n", " k 3y "},
+      {"\n", ""},       {"", ""},            {"\r\nk3y\n", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithInput(c.input).ReadSecret(), c.want) << ::testing::PrintToString(c.input);
+    EXPECT_EQ(out.str(), "") << ::testing::PrintToString(c.input);
+  }
+}
+
 TEST_F(UITest, SelectOneReturnsIndexOrMinusOne) {
   const std::vector<std::string> choices = {"a", "b"};
   struct Case {
@@ -164,6 +179,7 @@ class FakeUI : public UI {
   }
   void Ok() override { said.push_back("ok"); }
   terminal::Prompt Prompt(std::string, std::optional<PromptOptions>) override { return terminal::Prompt("", {}, {}, in, out); }
+  std::string ReadSecret() override { return "secret"; }
   std::unique_ptr<terminal::Table> Table(const std::vector<std::string>& h) override {
     return std::make_unique<PrintableTable>(out, h);
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sdk/trace/destination.h"
 #include "sdk/trace/trace.h"
 
 namespace fs = std::filesystem;
@@ -113,6 +114,58 @@ TEST_F(TraceTest, UncreatableFileReportsOnStderrAndTracesThere) {
   // Closing a standard-error printer leaves the descriptor usable.
   EXPECT_TRUE(logger->Close());
   EXPECT_EQ(::write(errFd_, "z", 1), 1);
+}
+
+// The rule itself, for any user: the seam is the uid handed to it.
+TEST(ProtectedSymlinks, AreFollowedInSharedFoldersOnlyForTheUserOrTheFolderOwner) {
+  using kf::trace::destination::LinkFacts;
+  struct Case {
+    const char* what;
+    LinkFacts facts;  // shared folder, folder owner, link owner, user
+    bool follow;
+  };
+  const Case cases[] = {
+      {"a folder that is not shared", {false, 0, 1001, 1000}, true},
+      {"the user's own link", {true, 0, 1000, 1000}, true},
+      {"a link of the folder's owner", {true, 0, 0, 1000}, true},
+      {"a link of the folder's owner, not root", {true, 2000, 2000, 1000}, true},
+      {"another user's link", {true, 0, 1001, 1000}, false},
+      {"another user's link, root following", {true, 0, 1001, 0}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kf::trace::destination::MayFollowLink(c.facts), c.follow) << c.what;
+}
+
+// A sticky folder open to everyone, as /tmp, with links of two owners (needs root to give a link away).
+TEST_F(TraceTest, PlantedLinkInAStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777));
+  const fs::path victim = dir_ / "victim.txt";
+  { std::ofstream(victim) << "precious\n"; }
+
+  const fs::path planted = shared / "trace.log";
+  fs::create_symlink(victim, planted);
+  ASSERT_EQ(::lchown(planted.c_str(), 4242, 4242), 0);
+  auto logger = NewLogger(planted.string(), errFd_);
+  logger->Println({FmtArg("secret trace")});
+  EXPECT_EQ(ReadFile(victim), "precious\n");
+  EXPECT_EQ(Stderr().rfind("An error occurred when creating log file '" + planted.string() + "':\n", 0), 0u)
+      << Stderr();
+  EXPECT_NE(Stderr().find("secret trace\n"), std::string::npos) << "the trace goes to standard error";
+
+  const fs::path own = shared / "own.log";
+  fs::create_symlink(victim, own);  // ours: root's, also the folder's owner
+  auto followed = NewLogger(own.string(), errFd_);
+  followed->Println({FmtArg("appended")});
+  ASSERT_TRUE(followed->Close());
+  EXPECT_EQ(ReadFile(victim), "precious\nappended\n");
+
+  // Paths such as /dev/stderr keep working: /dev is not a shared folder.
+  const std::string errBefore = Stderr();
+  auto device = NewLogger("/dev/null", errFd_);
+  device->Println({FmtArg("discarded")});
+  EXPECT_EQ(Stderr(), errBefore);
 }
 
 TEST_F(TraceTest, PrintedTextIsNotReusedAsFormat) {

@@ -7,7 +7,9 @@
 #include "model/json_codec.h"
 #include "sdk/common/format.h"
 #include "sdk/common/rest/curl_handle.h"
+#include "sdk/common/rest/proxy.h"
 #include "sdk/common/rest/trust_store.h"
+#include "sdk/configuration/defaults.h"
 
 namespace kf::rest {
 namespace {
@@ -18,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 struct Exchange {
   Response response;
   std::string body;
+  std::uint64_t bodyLimit = 0;
+  bool tooLarge = false;
   bool headersDone = false;
   Clock::time_point sentAt = Clock::now();
   std::chrono::milliseconds headerTimeout{0};
@@ -31,8 +35,15 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
+// Returning short makes libcurl end the transfer, so an endless body or a
+// compression bomb never grows past the limit.
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
-  static_cast<Exchange*>(user)->body.append(data, size * n);
+  auto* ex = static_cast<Exchange*>(user);
+  if (size * n > ex->bodyLimit - ex->body.size()) {
+    ex->tooLarge = true;
+    return 0;
+  }
+  ex->body.append(data, size * n);
   return size * n;
 }
 
@@ -92,20 +103,6 @@ bool OnlyWhitespace(std::string_view s) {
   return true;
 }
 
-// Reads the first JSON document of `text`; anything after it is ignored.
-bool ParseFirstDocument(std::string_view text, nlohmann::json& out, std::string* error) {
-  if (model::ParseJSON(text, out, error)) return true;
-  std::istringstream in{std::string(text)};
-  try {
-    nlohmann::json first;
-    in >> first;
-    out = std::move(first);
-    return true;
-  } catch (const nlohmann::json::exception&) {
-    return false;  // keep the whole-text error, which names the first fault
-  }
-}
-
 RestError Fail(ErrorKind kind, std::string message) { return RestError{kind, std::move(message), 0, {}}; }
 
 void SetTimeouts(CURL* h, const Transport& t, Exchange& ex) {
@@ -123,6 +120,10 @@ void SetTimeouts(CURL* h, const Transport& t, Exchange& ex) {
   if (t.expectContinueTimeout.count() > 0) {
     curl_easy_setopt(h, CURLOPT_EXPECT_100_TIMEOUT_MS, long(t.expectContinueTimeout.count()));
   }
+  if (t.stallTimeout.count() > 0) {
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max<long>(1, long(t.stallTimeout.count() / 1000)));
+  }
   if (t.maxIdleConns > 0) curl_easy_setopt(h, CURLOPT_MAXCONNECTS, t.maxIdleConns);
   ex.headerTimeout = t.responseHeaderTimeout;
   if (t.responseHeaderTimeout.count() > 0) {
@@ -133,6 +134,32 @@ void SetTimeouts(CURL* h, const Transport& t, Exchange& ex) {
 }
 
 }  // namespace
+
+bool IsHTTPSAddress(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (url.size() < kScheme.size()) return false;
+  for (std::size_t i = 0; i < kScheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+  }
+  return true;
+}
+
+std::uint64_t MaxResponseBytes() {
+  using configuration::Setting;
+  auto parse = [](const std::string& text) -> std::uint64_t {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return 0;
+    return std::stoull(text);
+  };
+  std::uint64_t limit = parse(configuration::SettingValue(Setting::MaxResponseBytes));
+  if (limit == 0) {
+    limit = parse(std::string(configuration::SettingsTable()[static_cast<std::size_t>(Setting::MaxResponseBytes)].fallback));
+  }
+  return limit;
+}
+
+std::string TooLargeText(std::uint64_t limit) {
+  return Format("response body larger than the limit of %d bytes (KUBEFORGE_MAX_RESPONSE_BYTES)", limit);
+}
 
 std::string ErrorResponseText(int statusCode, std::string_view message) {
   return Format("Error response from server. Status code: %v; message: %v", statusCode, std::string(message));
@@ -175,8 +202,17 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   if (!wire.header.count("Accept")) wire.header["Accept"] = {"application/json"};
   if (!wire.header.count("Content-Type")) wire.header["Content-Type"] = {"application/json"};
 
+  const Transport& transport = HTTPClient ? *HTTPClient : DefaultTransport();
+  if (transport.requireHTTPS && !IsHTTPSAddress(wire.url)) {
+    outcome.error = Fail(ErrorKind::kInsecure, Format("%s %q: credentials are sent over HTTPS only",
+                                                      MethodWord(wire.method), wire.url));
+    return outcome;
+  }
+
   CurlSlist headers;
   for (const auto& [name, values] : wire.header) {
+    // a name without values: "Name:" makes libcurl leave out its own default (Accept: */*)
+    if (values.empty()) SlistAppend(headers, (name + ":").c_str());
     for (const auto& v : values) {
       // "Name;" is libcurl's way of sending a header with an empty value
       std::string line = v.empty() ? name + ";" : name + ": " + v;
@@ -199,10 +235,13 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_URL, wire.url.c_str());
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A redirect would carry the credentials to whatever host it names; it is
+  // handed back as the failure status it is.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, transport.requireHTTPS ? "https" : "http,https");
+  std::string proxy = ProxyFor(wire.url, ProxyEnvironmentFromProcess());
+  curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str());  // "" means a direct connection
+  curl_easy_setopt(h, CURLOPT_NOPROXY, "");           // the exclusions are applied above
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
@@ -220,7 +259,9 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, OnDebug);
   curl_easy_setopt(h, CURLOPT_DEBUGDATA, &ex);
   curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // the debug callback sees the wire headers; nothing is printed
-  SetTimeouts(h, HTTPClient ? *HTTPClient : DefaultTransport(), ex);
+  SetTimeouts(h, transport, ex);
+  ex.bodyLimit = MaxResponseBytes();
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<std::uint64_t>(ex.bodyLimit, INT64_MAX)));
 
   if (wire.method == "GET" && !wire.hasBody) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -240,6 +281,11 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
 
   std::string readError;
+  if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    outcome.error = Fail(ErrorKind::kTooLarge, TooLargeText(ex.bodyLimit));
+    outcome.response = std::move(ex.response);
+    return outcome;
+  }
   if (rc == CURLE_PARTIAL_FILE && ex.response.StatusCode > 0) {
     readError = "unexpected EOF";
   } else if (rc != CURLE_OK) {
@@ -263,14 +309,12 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
       if (!*respV.stream()) outcome.error = Fail(ErrorKind::kWrite, "write error on the response stream");
     } else if (OnlyWhitespace(resp.Body)) {
       outcome.error = Fail(ErrorKind::kEmptyBody, std::string(kErrEmptyResponseBody));
+    } else if (std::string err = respV.Decode(resp.Body, false); !err.empty()) {
+      // only the first document counts; anything after it is ignored
+      outcome.error = Fail(ErrorKind::kDecode, err);
     } else {
-      nlohmann::json doc;
-      std::string err;
-      if (!ParseFirstDocument(resp.Body, doc, &err)) {
-        outcome.error = Fail(ErrorKind::kDecode, err);
-      } else if (std::string mismatch = respV.Decode(doc); !mismatch.empty()) {
-        outcome.error = Fail(ErrorKind::kDecode, mismatch);
-      }
+      // the result holds what the text said; a large listing is not kept twice
+      std::string().swap(outcome.response->Body);
     }
     return outcome;
   }
@@ -280,8 +324,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
     return outcome;
   }
   if (!resp.Body.empty() && !errV.none() && !errV.isStream()) {
-    nlohmann::json doc;
-    if (model::ParseJSON(resp.Body, doc, nullptr) && errV.Decode(doc).empty()) return outcome;
+    if (errV.Decode(resp.Body, true).empty()) return outcome;
   }
   RestError e{ErrorKind::kStatus, ErrorResponseText(resp.StatusCode, resp.Body), resp.StatusCode, resp.Body};
   outcome.error = std::move(e);

@@ -2,6 +2,7 @@
 // A client for JSON web services over libcurl: sends a Request, decodes a success
 // body into the caller's record and a failure body into the caller's error record.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -25,6 +26,8 @@ enum class ErrorKind {
   kEmptyBody,   // success status, a result expected, empty body
   kDecode,      // success body that does not decode into the result
   kWrite,       // copying the body into the caller's stream failed
+  kTooLarge,    // the body (decoded) passed the response size limit
+  kInsecure,    // a request that must go over HTTPS was addressed to something else
 };
 
 struct RestError {
@@ -42,8 +45,8 @@ struct Response {
   std::string Status;   // "404 Not Found"
   std::string Proto;    // "HTTP/1.1"
   Header Headers;       // canonical names
-  std::string Body;     // raw body as received
-  std::string URL;      // the address finally answered (after redirects)
+  std::string Body;     // raw body as received; emptied once decoded into a success target
+  std::string URL;      // the address answered (redirects are never followed)
   // The wire header blocks, unaltered: request line and headers as sent, status
   // line and headers as received. Secrets are in here: sanitise before tracing.
   std::string RequestDump;
@@ -58,7 +61,10 @@ struct Transport {
   std::chrono::milliseconds keepAlivePeriod{0};        // TCP keep-alive probes
   std::chrono::milliseconds idleConnTimeout{0};        // a pooled connection older than this is not reused
   std::chrono::milliseconds expectContinueTimeout{0};
+  std::chrono::milliseconds stallTimeout{0};           // no body byte arrives for this long
   long maxIdleConns = 100;
+  // Credentials travel with these requests: refuse an address that is not https.
+  bool requireHTTPS = false;
 };
 
 // Where a body goes: nowhere, into a record (or list, or JSON value), or into a stream.
@@ -68,7 +74,9 @@ class Target {
   template <class T>
   static Target Into(T& out) {
     Target t;
-    t.decode_ = [&out](const nlohmann::json& j) { return model::FromJson(j, out); };
+    t.decode_ = [&out](std::string_view text, bool wholeText) {
+      return model::DecodeJSONValue(text, out, wholeText);
+    };
     return t;
   }
   static Target Stream(std::ostream& out) {
@@ -79,11 +87,12 @@ class Target {
   bool none() const { return !decode_ && !stream_; }
   bool isStream() const { return stream_ != nullptr; }
   std::ostream* stream() const { return stream_; }
-  // Returns the first decoding mismatch, empty when none.
-  std::string Decode(const nlohmann::json& j) const { return decode_(j); }
+  // Decodes JSON text straight into the target (the first document only, unless
+  // `wholeText`); returns the syntax error or the first mismatch, empty when none.
+  std::string Decode(std::string_view text, bool wholeText) const { return decode_(text, wholeText); }
 
  private:
-  std::function<std::string(const nlohmann::json&)> decode_;
+  std::function<std::string(std::string_view, bool)> decode_;
   std::ostream* stream_ = nullptr;
 };
 
@@ -107,6 +116,16 @@ class Client {
 
   Outcome Do(Request request, const Target& respV = {}, const Target& errV = {}) const;
 };
+
+// Whether the address's scheme is https, in any letter case.
+bool IsHTTPSAddress(std::string_view url);
+
+// The most bytes of one response body, after decoding: the settings table's
+// MAX_RESPONSE_BYTES (KUBEFORGE_MAX_RESPONSE_BYTES); its default when not a positive number.
+std::uint64_t MaxResponseBytes();
+
+// The text of a body that passed MaxResponseBytes().
+std::string TooLargeText(std::uint64_t limit);
 
 // The process-wide default transport, used by every client without its own. It has
 // no time limit until someone sets one; a limit set stays for the rest of the process.

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "support/sandbox_session.h"
+#include "support/temp_home.h"
+#include "tcp_peers.h"
 
 namespace kf::rest {
 namespace {
@@ -142,6 +144,9 @@ TEST_F(ClientTest, UndecodableSuccessBodies) {
       {"malformed", "{name: 1}", "parse error"},
       {"truncated", R"({"name":"on)", "parse error"},
       {"wrong type", R"({"name":7})", "cannot unmarshal number into field Item.name of type string"},
+      {"number out of range", R"({"name":"x","count":1e400})",
+       "cannot unmarshal number 1e400 into field Item.count of type int"},
+      {"nested too deep", std::string(200000, '[') + std::string(200000, ']'), "exceeded max depth"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +157,20 @@ TEST_F(ClientTest, UndecodableSuccessBodies) {
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error->kind, ErrorKind::kDecode);
     EXPECT_NE(out.errorText().find(c.wantFragment), std::string::npos) << out.errorText();
+  }
+}
+
+TEST_F(ClientTest, HostileFailureBodiesFallBackToTheStatusText) {
+  for (std::string body : {std::string(R"({"errorCode":)") + std::string(200000, '[') + std::string(200000, ']') + "}",
+                           std::string(R"({"errorCode":"E1","n":1e400} trailing)")}) {
+    sb().ClearScripts();
+    sb().Script("GET", "/fail", Answer{500, body});
+    Item item;
+    ErrDoc err;
+    Outcome out = Client().Do(Request(URL("/fail")), Target::Into(item), Target::Into(err));
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error->kind, ErrorKind::kStatus);
+    EXPECT_EQ(err.ErrorCode, "") << "a body that does not decode leaves the error record alone";
   }
 }
 
@@ -254,6 +273,147 @@ TEST(ClientConnectionTest, RequestsToOneHostShareOneConnection) {
   auto requests = sb->Requests();
   ASSERT_EQ(requests.size(), 3u);
   for (const auto& r : requests) EXPECT_EQ(r.connection, 1) << r.target;
+}
+
+TEST_F(ClientTest, RedirectsAreHandedBackNotFollowed) {
+  sandbox::Sandbox plain(sandbox::Options{.tls = false});
+  ASSERT_EQ(plain.Start(), "");
+  // localhost is in the sandbox's certificate: following would have worked
+  std::string otherHost = "https://localhost:" + std::to_string(sb().Port()) + "/elsewhere";
+  struct Case {
+    const char* method;
+    int status;
+    std::string location;
+  } cases[] = {
+      {"GET", 302, otherHost},
+      {"POST", 307, otherHost},
+      {"GET", 301, plain.BaseURL() + "/elsewhere"},
+      {"POST", 308, plain.BaseURL() + "/elsewhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " to " + c.location);
+    sb().ClearScripts();
+    sb().ClearRequests();
+    Answer moved{c.status, ""};
+    moved.headers["Location"] = c.location;
+    sb().Script(c.method, "/items", moved);
+    Request req(URL("/items"));
+    req.Method(c.method).Set("Authorization", "Bearer secret").Field("refresh_token", "r1");
+    ErrDoc err;
+    Outcome out = Client().Do(req, {}, Target::Into(err));
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error->kind, ErrorKind::kStatus);
+    EXPECT_EQ(out.error->statusCode, c.status);
+    EXPECT_EQ(sb().Requests().size(), 1u) << "the request went out once, to its own address only";
+  }
+  EXPECT_TRUE(plain.Requests().empty());
+}
+
+TEST_F(ClientTest, BodiesPastTheLimitStopTheTransfer) {
+  kf::testing::ScopedEnv limit("KUBEFORGE_MAX_RESPONSE_BYTES", "1048576");
+  Answer endless{200, std::string(65536, '['), "application/octet-stream"};
+  endless.endless = true;
+  Answer declared{200, std::string(1048577, ' '), "application/octet-stream"};
+  struct Case {
+    const char* name;
+    Answer answer;
+  } cases[] = {
+      {"endless body", endless},
+      {"gzip bomb", sandbox::GzipBombAnswer(std::size_t(64) << 20)},
+      {"declared length past the limit", declared},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sb().ClearScripts();
+    sb().Script("GET", "/big", c.answer);
+    for (bool toStream : {false, true}) {
+      Item item;
+      std::ostringstream sink;
+      Outcome out = Client().Do(Request(URL("/big")), toStream ? Target::Stream(sink) : Target::Into(item));
+      ASSERT_FALSE(out.ok());
+      EXPECT_EQ(out.error->kind, ErrorKind::kTooLarge);
+      EXPECT_EQ(out.errorText(),
+                "response body larger than the limit of 1048576 bytes (KUBEFORGE_MAX_RESPONSE_BYTES)");
+      EXPECT_TRUE(sink.str().empty());
+    }
+  }
+  // a body just at the limit still arrives whole, decompressed
+  sb().ClearScripts();
+  sb().Script("GET", "/big", sandbox::GzipBombAnswer(1048576));
+  std::ostringstream sink;
+  Outcome out = Client().Do(Request(URL("/big")), Target::Stream(sink));
+  ASSERT_TRUE(out.ok()) << out.errorText();
+  EXPECT_EQ(sink.str(), std::string(1048576, '\0'));
+}
+
+TEST_F(ClientTest, ANameWithoutValuesKeepsTheLibraryDefaultOut) {
+  sb().Script("GET", "/download", Answer{200, "bytes", "application/octet-stream"});
+  Request req(URL("/download"));
+  req.mutableHeader()["Accept"] = {};
+  req.mutableHeader()["Content-Type"] = {};
+  Outcome out = Client().Do(req);
+  ASSERT_TRUE(out.ok()) << out.errorText();
+  auto got = sb().Requests().back();
+  EXPECT_FALSE(got.headers.count("Accept")) << got.Header("Accept");
+  EXPECT_FALSE(got.headers.count("Content-Type")) << got.Header("Content-Type");
+  EXPECT_EQ(out.response->RequestDump.find("Accept"), std::string::npos) << out.response->RequestDump;
+}
+
+TEST(ClientSecurityTest, RequestsThatMustUseHTTPSAreNotSentElsewhere) {
+  sandbox::Sandbox plain(sandbox::Options{.tls = false});
+  ASSERT_EQ(plain.Start(), "");
+  Transport secure;
+  secure.requireHTTPS = true;
+  Outcome refused = Client(secure).Do(Request(plain.BaseURL() + "/v1/config").Set("Authorization", "Bearer t"));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error->kind, ErrorKind::kInsecure);
+  EXPECT_EQ(refused.errorText(), "Get \"" + plain.BaseURL() + "/v1/config\": credentials are sent over HTTPS only");
+  EXPECT_TRUE(plain.Requests().empty());
+
+  EXPECT_TRUE(Client().Do(Request(plain.BaseURL() + "/v1/config")).ok());
+  EXPECT_EQ(plain.Requests().size(), 1u);
+  EXPECT_TRUE(IsHTTPSAddress("HTTPS://kf.orvex.example"));
+  EXPECT_FALSE(IsHTTPSAddress("http://kf.orvex.example/https"));
+}
+
+// Both spellings of the variables reach the transfer; a proxy is used for what no_proxy does not exclude.
+TEST(ClientProxyTest, ProxyVariablesOfEitherSpellingAreUsed) {
+  std::vector<std::unique_ptr<kf::testing::ScopedEnv>> env;
+  for (const char* n : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY",
+                        "no_proxy", "NO_PROXY"}) {
+    env.push_back(std::make_unique<kf::testing::ScopedEnv>(n, std::nullopt));
+  }
+  testing::SandboxSession secure;
+  sandbox::Sandbox plain(sandbox::Options{.tls = false});
+  ASSERT_EQ(plain.Start(), "");
+  sandbox::ForwardProxy proxy;
+  std::string secureAuthority = "127.0.0.1:" + std::to_string(secure->Port());
+
+  // two spellings of the proxy's address, so that the second request cannot reuse the first one's tunnel
+  std::string proxyByName = "http://localhost:" + proxy.URL().substr(proxy.URL().rfind(':') + 1);
+  for (const char* name : {"HTTPS_PROXY", "https_proxy"}) {
+    kf::testing::ScopedEnv set(name, name[0] == 'H' ? proxy.URL() : proxyByName);
+    Outcome out = Client().Do(Request(secure->BaseURL() + "/v1/config"));
+    EXPECT_TRUE(out.ok()) << name << ": " << out.errorText();
+  }
+  for (const char* name : {"HTTP_PROXY", "http_proxy"}) {
+    kf::testing::ScopedEnv set(name, name[0] == 'H' ? proxy.URL() : proxyByName);
+    Outcome out = Client().Do(Request(plain.BaseURL() + "/v1/config"));
+    EXPECT_TRUE(out.ok()) << name << ": " << out.errorText();
+  }
+  {
+    kf::testing::ScopedEnv set("HTTPS_PROXY", proxy.URL());
+    kf::testing::ScopedEnv except("NO_PROXY", "127.0.0.1");
+    EXPECT_TRUE(Client().Do(Request(secure->BaseURL() + "/v1/config")).ok());
+  }
+  auto lines = proxy.RequestLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "CONNECT " + secureAuthority + " HTTP/1.1");
+  EXPECT_EQ(lines[1], "CONNECT " + secureAuthority + " HTTP/1.1");
+  EXPECT_EQ(lines[2], "GET " + plain.BaseURL() + "/v1/config HTTP/1.1");
+  EXPECT_EQ(lines[3], "GET " + plain.BaseURL() + "/v1/config HTTP/1.1");
+  EXPECT_EQ(secure->Requests().size(), 3u) << "two through the tunnel, one direct";
+  EXPECT_TRUE(plain.Requests().empty()) << "the proxy answered the plain requests itself";
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "sdk/configuration/file_io.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace kf::configuration {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kTempMarker = ".kf-tmp-";
+
+std::string ErrnoText(int err) {
+  std::string s = std::strerror(err);
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+FileError ErrnoFailure(const std::string& op, const std::string& what, int err) {
+  return {op + " " + what + ": " + ErrnoText(err), err == EACCES || err == EPERM};
+}
+
+std::string TempFilePrefix(const std::string& path) {
+  fs::path target(path);
+  std::string name = "." + target.filename().string() + std::string(kTempMarker) +
+                     std::to_string(CurrentProcessID()) + "-";
+  return (target.parent_path() / name).string();
+}
+
+std::optional<long> TempFileWriter(std::string_view fileName, std::string_view targetName) {
+  std::string head = "." + std::string(targetName) + std::string(kTempMarker);
+  if (fileName.substr(0, head.size()) != head) return std::nullopt;
+  std::string_view rest = fileName.substr(head.size());
+  long pid = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+  if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '-' || pid <= 0) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
+void RemoveStaleTempFiles(const std::string& path) {
+  fs::path target(path);
+  fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::string name = target.filename().string();
+  long self = CurrentProcessID();
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    auto writer = TempFileWriter(it->path().filename().string(), name);
+    // One of ours carrying our own number was left by an earlier process that had
+    // it: this process has no save of this file under way while it starts one.
+    if (!writer || (*writer != self && ProcessAlive(*writer))) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
+std::optional<FileError> ReplaceFile(const std::string& path, const std::string& content, unsigned mode,
+                                     const RenameFunc& rename) {
+  std::string current;
+  if (!ReadWholeFile(path, current) && current == content) return std::nullopt;
+
+  RemoveStaleTempFiles(path);
+  std::string tmp;
+  if (auto err = WriteNewFile(TempFilePrefix(path), content, mode, tmp)) return err;
+  if (int err = rename(tmp, path); err != 0) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+    return ErrnoFailure("rename", tmp + " " + path, err);
+  }
+  // Make the new directory entry itself durable; a failure here loses nothing already written.
+  std::string dir = fs::path(path).parent_path().string();
+  SyncDirectory(dir.empty() ? "." : dir);
+  return std::nullopt;
+}
+
+}  // namespace kf::configuration
