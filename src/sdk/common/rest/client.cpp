@@ -8,6 +8,7 @@
 #include "sdk/common/format.h"
 #include "sdk/common/rest/curl_handle.h"
 #include "sdk/common/rest/proxy.h"
+#include "sdk/common/rest/trust_store.h"
 #include "sdk/configuration/defaults.h"
 
 namespace kf::rest {
@@ -244,8 +245,12 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) curl_easy_setopt(h, CURLOPT_CAINFO, file);
-  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) curl_easy_setopt(h, CURLOPT_CAPATH, dir);
+  const TrustStore trust = SystemTrustStore();
+  if (!trust.file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, trust.file.c_str());
+  if (!trust.dir.empty()) curl_easy_setopt(h, CURLOPT_CAPATH, trust.dir.c_str());
+  // Schannel checks revocation; a certificate that names no reachable revocation list
+  // is accepted, a revoked one is not. The OpenSSL backend does no revocation check.
+  curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
