@@ -2,8 +2,18 @@
 # into the executable. A build-time tool turns each catalogue folder into one generated
 # source: the library's into kf_sdk, the plugin's into kf_plugin.
 
-add_executable(kf_embed_assets ${CMAKE_SOURCE_DIR}/tools/embed_assets.cpp)
-target_link_libraries(kf_embed_assets PRIVATE ZLIB::ZLIB)
+# A cross build runs a copy of the tool built for the build machine.
+set(KF_HOST_EMBED_ASSETS "" CACHE FILEPATH "kf_embed_assets built for the build machine (cross builds)")
+if(CMAKE_CROSSCOMPILING)
+  if(NOT KF_HOST_EMBED_ASSETS)
+    message(FATAL_ERROR "a cross build needs KF_HOST_EMBED_ASSETS")
+  endif()
+  add_executable(kf_embed_assets IMPORTED)
+  set_target_properties(kf_embed_assets PROPERTIES IMPORTED_LOCATION ${KF_HOST_EMBED_ASSETS})
+else()
+  add_executable(kf_embed_assets ${CMAKE_SOURCE_DIR}/tools/embed_assets.cpp)
+  target_link_libraries(kf_embed_assets PRIVATE ZLIB::ZLIB)
+endif()
 
 set(KF_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${KF_GENERATED_DIR})

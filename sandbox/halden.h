@@ -5,11 +5,13 @@
 // transitional state until Settle() is called.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "compression.h"
 #include "model/records.h"
 
 namespace kf::sandbox {
@@ -46,9 +48,9 @@ struct HaldenAccount {
   std::string credentialsUser;  // the infrastructure user name; the key itself is not kept
   int apiKeyResets = 0;
   std::uint64_t nextNumber = 1;  // for identifiers made by the service
-  // The cluster listing as last encoded; emptied by every change (large accounts
-  // would otherwise be encoded anew for each read).
-  std::string clustersDocument;
+  // The cluster listing as last encoded and compressed; dropped by every change (large
+  // accounts would otherwise be encoded and compressed anew for each read).
+  std::shared_ptr<const CachedBody> clustersDocument;
 };
 
 // Builds one of the prepared accounts; `largeCount` is the number of clusters of Large.
@@ -83,7 +85,7 @@ class HaldenService {
   template <class F>
   auto WithAccount(F&& f) {
     std::lock_guard lock(mu_);
-    account_.clustersDocument.clear();
+    account_.clustersDocument.reset();
     return f(account_);
   }
 

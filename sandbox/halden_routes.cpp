@@ -756,13 +756,14 @@ std::vector<HaldenRoute> MakeRoutes() {
   std::vector<HaldenRoute> r;
   auto add = [&r](const char* m, const char* p, RouteHandler h) { r.push_back({m, Pattern(p), std::move(h)}); };
   add("GET", "clusters", [](Call& c) {
-    if (c.a.clustersDocument.empty()) {
+    if (!c.a.clustersDocument) {
       model::Clusters out;
       out.reserve(c.a.clusters.size());
       for (const auto& hc : c.a.clusters) out.push_back(Brief(hc, false));
-      c.a.clustersDocument = model::Marshal(out);
+      c.a.clustersDocument = std::make_shared<const CachedBody>(model::Marshal(out));
     }
-    Send(c.res, 200, c.a.clustersDocument);
+    c.res.status = 200;
+    SendCached(c.req, c.res, c.a.clustersDocument, "application/json");
   });
   add("POST", "clusters", CreateCluster);
   add("GET", "clusters/*", [](Call& c) {
@@ -903,7 +904,7 @@ void InstallHaldenRoutes(Sandbox& sandbox, HaldenService& service) {
     service.Serve([&](HaldenAccount& a) {
       Call call{req, res, std::move(args), a};
       route->handler(call);
-      if (req.method != "GET") a.clustersDocument.clear();
+      if (req.method != "GET") a.clustersDocument.reset();
     });
   };
   for (const char* method : {"GET", "POST", "PUT", "DELETE"}) sandbox.Handle(method, "/v1/.*", handler);

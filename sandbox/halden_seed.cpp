@@ -268,7 +268,7 @@ void HaldenService::SetMessages(std::vector<model::UserMessage> messages) {
 
 void HaldenService::Settle() {
   std::lock_guard lock(mu_);
-  account_.clustersDocument.clear();
+  account_.clustersDocument.reset();
   for (auto& hc : account_.clusters) {
     for (auto& w : hc.workers) {
       if (w.State == "updating") w.WorkerVersion = w.TargetVersion + "_" + BuildSuffix(w.TargetVersion);

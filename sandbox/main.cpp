@@ -13,7 +13,7 @@
 namespace {
 
 void Usage() {
-  std::cerr << "usage: kf-sandbox [--http] [--address-file PATH] [--seed default|dedicated|empty|large]\n"
+  std::cerr << "usage: kf-sandbox [--http] [--address-file PATH] [--seed default|dedicated|empty|large[:N]]\n"
                "                  [--seed-size N] [--seed-file PATH] [--signed-in-home DIR [--expired-token]]\n"
                "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n";
 }
@@ -35,7 +35,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--address-file" && i + 1 < argc) {
       addressFile = argv[++i];
     } else if (arg == "--seed" && i + 1 < argc) {
+      // "large:100000": the seed and its size in one
       seedName = argv[++i];
+      if (auto colon = seedName.find(':'); colon != std::string::npos) {
+        seedSize = std::atoi(seedName.c_str() + colon + 1);
+        seedName.resize(colon);
+      }
     } else if (arg == "--seed-size" && i + 1 < argc) {
       seedSize = std::atoi(argv[++i]);
     } else if (arg == "--signed-in-home" && i + 1 < argc) {

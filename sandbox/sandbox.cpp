@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include "certs.h"
+#include "compression.h"
 #include "halden.h"
 #include "routes.h"
 
@@ -315,6 +316,7 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
   }
   if (!scripted) {
     handler(req, res);
+    FinishBody(req, res);
     return;
   }
   if (scripted->delay.count() > 0 && !waitOrStop(scripted->delay)) {
@@ -350,6 +352,7 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
     return;
   }
   res.set_content(scripted->body, scripted->contentType);
+  FinishBody(req, res);
 }
 
 std::string Sandbox::MakeAccessToken(std::chrono::seconds lifetime, const std::string& subject) const {

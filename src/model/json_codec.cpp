@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/json_reader.h"
+
 namespace kf::model {
 namespace {
 
@@ -17,8 +19,9 @@ void AppendU(std::string& out, unsigned cp) {
   out += kHex[cp & 0xf];
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are invalid.
-std::size_t Utf8Len(std::string_view s, std::size_t i, unsigned& cp) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i, unsigned& cp) {
   auto b = static_cast<unsigned char>(s[i]);
   std::size_t n;
   if (b < 0x80) { cp = b; return 1; }
@@ -37,6 +40,8 @@ std::size_t Utf8Len(std::string_view s, std::size_t i, unsigned& cp) {
   }
   return n;
 }
+
+namespace {
 
 void Encode(std::string& out, const Json& v, std::string_view prefix, std::string_view indent, int depth,
             bool pretty) {
@@ -109,7 +114,7 @@ void AppendJSONString(std::string& out, std::string_view s) {
       continue;
     }
     unsigned cp = 0;
-    std::size_t n = Utf8Len(s, i, cp);
+    std::size_t n = Utf8SequenceLength(s, i, cp);
     if (n == 0) {
       out += "\\ufffd";
       ++i;
@@ -166,14 +171,22 @@ std::string EncodeJSONIndent(const Json& value, std::string_view prefix, std::st
   return out;
 }
 
-bool ParseJSON(std::string_view text, nlohmann::json& out, std::string* error) {
-  try {
-    out = nlohmann::json::parse(text.begin(), text.end());
-    return true;
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = e.what();
+bool ParseJSON(std::string_view text, nlohmann::json& out, std::string* error, std::string* mismatch) {
+  JsonReader reader(text);
+  nlohmann::json tree;
+  std::string outOfRange;
+  if (!ReadJsonTree(reader, tree, outOfRange) || !reader.ExpectEnd()) {
+    if (error) *error = reader.error();
     return false;
   }
+  out = std::move(tree);
+  if (outOfRange.empty()) return true;
+  if (mismatch) {
+    *mismatch = outOfRange;
+    return true;
+  }
+  if (error) *error = outOfRange;
+  return false;
 }
 
 }  // namespace kf::model

@@ -22,7 +22,14 @@ void AppendJSONString(std::string& out, std::string_view s);
 // Shortest round-trip decimal for a float, exponent only for very large or small magnitudes.
 std::string FormatJSONFloat(double v);
 
-// Parses JSON text; nullopt-like failure is reported through `error`.
-bool ParseJSON(std::string_view text, nlohmann::json& out, std::string* error);
+// Parses JSON text into a tree, nesting bounded by kMaxJsonDepth; a failure is
+// reported through `error`. A number too large for any numeric type becomes null:
+// with `mismatch` given it is reported there and the parse succeeds, without it
+// the parse fails.
+bool ParseJSON(std::string_view text, nlohmann::json& out, std::string* error, std::string* mismatch = nullptr);
+
+// Length of the valid UTF-8 sequence at s[i] (its code point in `cp`), or 0 when
+// the bytes there are invalid.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i, unsigned& cp);
 
 }  // namespace kf::model

@@ -7,15 +7,13 @@
 #include "plugin/kf_plugin.h"
 #include "plugin/models/command_table.h"
 #include "sdk/terminal/ui.h"
+#include "sdk/configuration/home.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin {
 namespace {
 
-std::string EnvOrEmpty(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
+std::string EnvOrEmpty(const char* name) { return configuration::ProcessEnv(name).value_or(""); }
 
 }  // namespace
 

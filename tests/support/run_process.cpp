@@ -94,23 +94,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   std::size_t written = 0;
   if (options.input.empty()) in.CloseEnd(1);
   std::signal(SIGPIPE, SIG_IGN);
-  auto deadline = std::chrono::steady_clock::now() + options.timeout;
   while (out.fd[0] >= 0 || err.fd[0] >= 0) {
-    int wait = -1;
-    if (options.timeout.count() > 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        kill(pid, SIGKILL);
-        result.timedOut = true;
-        break;
-      }
-      wait = static_cast<int>(left.count());
-    }
     std::vector<pollfd> fds;
     if (out.fd[0] >= 0) fds.push_back({out.fd[0], POLLIN, 0});
     if (err.fd[0] >= 0) fds.push_back({err.fd[0], POLLIN, 0});
     if (in.fd[1] >= 0) fds.push_back({in.fd[1], POLLOUT, 0});
-    if (poll(fds.data(), fds.size(), wait) < 0) {
+    if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }

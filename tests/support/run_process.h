@@ -13,15 +13,12 @@ struct ProcessResult {
   std::string out;
   std::string err;
   int status = -1;  // exit status, or 128 + signal
-  bool timedOut = false;  // killed when ProcessOptions::timeout ran out
 };
 
 struct ProcessOptions {
   std::string input;  // written to the child's standard input, then closed
   // Variables to set (value) or remove (nullopt) on top of this process's environment.
   std::map<std::string, std::optional<std::string>> env;
-  // Kill the child when it runs longer (0: wait as long as it takes), so a hang fails a test.
-  std::chrono::milliseconds timeout{0};
   // SIGKILL the child when it still runs after this long.
   std::optional<std::chrono::microseconds> killAfter;
   // Standard output is a pipe whose reader has gone before the child starts (as in

@@ -14,6 +14,11 @@ struct ChildOutput {
   int status = -1;  // exit status, or 128 + the signal that ended it
 };
 
+// The Windows command line for `program` and `args`, each quoted so that the
+// child's runtime splits it back unchanged: blanks, quotes and the backslashes
+// before a quote can never make a value into a second argument.
+std::string WindowsCommandLine(const std::string& program, const std::vector<std::string>& args);
+
 // Starts `program` with `args` (standard input from the null device), reads both
 // outputs to the end and waits for it. The error is why it could not be started.
 Result<ChildOutput> RunChild(const std::string& program, const std::vector<std::string>& args);

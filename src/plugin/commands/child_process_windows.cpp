@@ -4,6 +4,7 @@
 
 #include "plugin/commands/child_process.h"
 #include "sdk/common/format.h"
+#include "sdk/common/utf16.h"
 
 namespace kf::plugin::commands {
 namespace {
@@ -19,25 +20,6 @@ struct Handle {
     h = nullptr;
   }
 };
-
-// One argument quoted so that the child's runtime splits it back unchanged.
-std::string Quote(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
-  std::string q = "\"";
-  std::size_t backslashes = 0;
-  for (char ch : arg) {
-    if (ch == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (ch == '"') q.append(backslashes * 2 + 1, '\\');
-    else q.append(backslashes, '\\');
-    backslashes = 0;
-    q += ch;
-  }
-  q.append(backslashes * 2, '\\');
-  return q + "\"";
-}
 
 void ReadAll(HANDLE h, std::string& into) {
   char buf[65536];
@@ -58,12 +40,11 @@ Result<ChildOutput> RunChild(const std::string& program, const std::vector<std::
     return StartError(program);
   SetHandleInformation(outRead.h, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead.h, HANDLE_FLAG_INHERIT, 0);
-  nul.h = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  nul.h = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 
-  std::string commandLine = Quote(program);
-  for (const auto& a : args) commandLine += " " + Quote(a);
+  std::wstring commandLine = Widen(WindowsCommandLine(program, args));
 
-  STARTUPINFOA si{};
+  STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = nul.h;
@@ -72,7 +53,7 @@ Result<ChildOutput> RunChild(const std::string& program, const std::vector<std::
   PROCESS_INFORMATION pi{};
   // No application name: the system searches the path for the program, as for a
   // typed command, but never hands the line to a command interpreter.
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
                       &pi))
     return StartError(program);
   Handle process, thread;

@@ -20,6 +20,9 @@ struct YamlConfig {
   std::string KubeVersion;  // "kube-version"
 };
 
+// Deepest nesting accepted in the file, checked before the YAML parser runs.
+inline constexpr int kMaxYamlDepth = 512;
+
 // Decodes YAML text; unknown keys are ignored, missing ones stay empty.
 Result<YamlConfig> ParseYamlConfig(const std::string& text);
 

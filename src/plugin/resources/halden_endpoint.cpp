@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <ctime>
+#include <limits>
 #include <thread>
 
 #include "model/json_codec.h"
@@ -60,15 +61,25 @@ std::optional<nlohmann::json> DecodeSegment(std::string_view segment) {
   auto raw = DecodeBase64URL(segment);
   if (!raw) return std::nullopt;
   nlohmann::json j;
-  if (!model::ParseJSON(*raw, j, nullptr) || !j.is_object()) return std::nullopt;
+  std::string outOfRange;  // such a claim reads as null, which leaves it unset
+  if (!model::ParseJSON(*raw, j, nullptr, &outOfRange) || !j.is_object()) return std::nullopt;
   return j;
 }
 
+// A claim that is no number, or none that fits in whole seconds, is not set.
 std::int64_t NumericClaim(const nlohmann::json& claims, const char* name) {
   auto it = claims.find(name);
   if (it == claims.end() || !it->is_number()) return 0;
-  if (it->is_number_float()) return static_cast<std::int64_t>(it->get<double>());
-  if (it->is_number_unsigned()) return static_cast<std::int64_t>(it->get<std::uint64_t>());
+  if (it->is_number_float()) {
+    double d = it->get<double>();
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    return d >= -kLimit && d < kLimit ? static_cast<std::int64_t>(d) : 0;
+  }
+  if (it->is_number_unsigned()) {
+    auto u = it->get<std::uint64_t>();
+    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u)
+                                                                                      : 0;
+  }
   return it->get<std::int64_t>();
 }
 
@@ -304,6 +315,8 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
                 ResponseText(outcome.response));
     return Error{Format(kUnexpectedResponseCode, response.StatusCode)};
   }
+  // Rendering a large result costs about as much as decoding it, and only a trace reader needs it.
+  if (!trace::Active()) return Status::Ok();
   auto rendered = result.Render();
   if (!rendered) {
     trace::Logf("An error occurred while dumping response body:\n%s\n", rendered.error());

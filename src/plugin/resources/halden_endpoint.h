@@ -65,6 +65,11 @@ class ResultSink {
   const rest::Target& target() const { return target_; }
   // The indented JSON of the decoded result; "null" when there is none.
   Result<std::string> Render() const;
+  // Replaces how the result is rendered for the trace (tests count the renders).
+  ResultSink& RenderWith(std::function<std::string()> render) {
+    render_ = std::move(render);
+    return *this;
+  }
 
  private:
   rest::Target target_;

@@ -1,4 +1,5 @@
 #include "plugin/resources/kube_config.h"
+#include "plugin/resources/platform.h"
 
 #include <zip.h>
 
@@ -154,7 +155,7 @@ Status CheckClusterDirName(const std::string& clusterNameOrID) {
 
 Status writeFile(const std::string& name, std::istream& source, fs::perms perms) {
   std::error_code ec;
-  File out(std::fopen(name.c_str(), "w+b"));
+  File out(OpenFile(name.c_str(), "w+b"));
   if (!out) return Error{Format("open %s: %s", name, std::string(std::strerror(errno)))};
   fs::permissions(name, perms & fs::perms(kOwnerFileBits), ec);
   char buf[1 << 15];
@@ -246,7 +247,7 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   MkdirAll(path->parent_path(), kDirPerms);
   // never write through a link that is already there
   if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", path->string())};
-  File out(std::fopen(path->string().c_str(), "wb"));
+  File out(OpenFile(path->string().c_str(), "wb"));
   if (!out) return Error{Format("open %s: %s", path->string(), std::string(std::strerror(errno)))};
   fs::permissions(*path, fs::perms(bits), ec);
   char buf[1 << 15];
@@ -322,7 +323,7 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
   fs::path archive;
   for (int attempt = 0;; ++attempt) {
     archive = fs::path(baseDir) / ArchiveName();
-    File reserved(std::fopen(archive.string().c_str(), "wbx"));
+    File reserved(OpenFile(archive.string().c_str(), "wbx"));
     if (reserved) break;
     if (errno != EEXIST || attempt >= 1000) {
       return Error{Format("create %s: %s", archive.string(), std::string(std::strerror(errno)))};

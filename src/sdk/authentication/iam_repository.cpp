@@ -1,8 +1,7 @@
 #include "sdk/authentication/iam_repository.h"
 
-#include <openssl/evp.h>
-
 #include "model/record.h"
+#include "sdk/common/base64.h"
 #include "sdk/authentication/endpoints.h"
 
 namespace kf::authentication {
@@ -42,12 +41,7 @@ struct RecordInfo<authentication::IAMErrorDocument> {
 namespace kf::authentication {
 
 std::string BasicAuthorization(const std::string& id, const std::string& secret) {
-  std::string plain = id + ":" + secret;
-  std::string out(4 * ((plain.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return "Basic " + out;
+  return "Basic " + Base64Encode(id + ":" + secret);
 }
 
 IAMTokens IAMAuthRepository::AuthenticatePassword(const std::string& username, const std::string& password) const {

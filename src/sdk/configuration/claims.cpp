@@ -73,9 +73,7 @@ T DecodeClaims(std::string_view token) {
   T claims{};
   std::string payload = TokenPayload(token);
   if (payload.empty()) return claims;
-  nlohmann::json j;
-  if (!model::ParseJSON(payload, j, nullptr) || !j.is_object()) return T{};
-  if (!model::FromJson(j, claims).empty()) return T{};
+  if (!model::DecodeJSON(payload, claims).empty()) return T{};
   return claims;
 }
 

@@ -14,7 +14,8 @@ std::string PeekHostLocale() {
   std::ostringstream ss;
   ss << in.rdbuf();
   nlohmann::json doc;
-  if (!model::ParseJSON(ss.str(), doc, nullptr) || !doc.is_object()) return "";
+  std::string elsewhere;  // a number out of range in another key does not hide the locale
+  if (!model::ParseJSON(ss.str(), doc, nullptr, &elsewhere) || !doc.is_object()) return "";
   auto exact = doc.find("Locale");
   if (exact != doc.end()) return exact->is_string() ? exact->get<std::string>() : "";
   for (auto it = doc.begin(); it != doc.end(); ++it) {

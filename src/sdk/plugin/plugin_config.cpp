@@ -188,13 +188,15 @@ Result<std::string> pd::Marshal() { return model::EncodeJSONIndent(ToOrdered(val
 Status pd::Unmarshal(std::string_view bytes) {
   nlohmann::json parsed;
   std::string err;
-  if (!model::ParseJSON(bytes, parsed, &err)) return Error{err};
+  std::string outOfRange;  // reported once the readable values are in, so that a rewrite keeps them
+  if (!model::ParseJSON(bytes, parsed, &err, &outOfRange)) return Error{err};
   if (parsed.is_null()) return Status::Ok();
   if (!parsed.is_object()) {
     return Error{"json: cannot unmarshal " + model::JsonTypeName(parsed) + " into the settings map"};
   }
   NumbersToFloat(parsed);
   for (auto it = parsed.begin(); it != parsed.end(); ++it) values_[it.key()] = it.value();
+  if (!outOfRange.empty()) return Error{outOfRange};
   return Status::Ok();
 }
 

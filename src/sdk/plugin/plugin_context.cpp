@@ -8,6 +8,7 @@
 #include "sdk/authentication/uaa_repository.h"
 #include "sdk/common/failure.h"
 #include "sdk/common/rest/client.h"
+#include "sdk/configuration/home.h"
 #include "sdk/configuration/paths.h"
 #include "sdk/terminal/colors.h"
 
@@ -23,8 +24,8 @@ rest::Client TokenServiceClient(const rest::Transport& transport) {
 }
 
 std::string EnvOr(const char* name, const std::string& fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? std::string(v) : fallback;
+  std::string v = configuration::ProcessEnv(name).value_or("");
+  return v.empty() ? fallback : v;
 }
 
 std::string NewOrStored(std::string fresh, std::string stored) {
@@ -111,9 +112,8 @@ Result<std::string> pluginContext::RefreshUAAToken(const rest::Transport& transp
 configuration::Region pluginContext::Region() const { return coreConfig_->Region(); }
 configuration::ResourceGroup pluginContext::ResourceGroup() const { return coreConfig_->ResourceGroup(); }
 std::string pluginContext::Trace() const {
-  const char* v = std::getenv("CIRRANE_TRACE");
-  if (v != nullptr && *v != '\0') return v;
-  return coreConfig_->Trace();
+  std::string v = configuration::ProcessEnv("CIRRANE_TRACE").value_or("");
+  return v.empty() ? coreConfig_->Trace() : v;
 }
 std::string pluginContext::UAAEndpoint() const { return coreConfig_->UAAEndpoint(); }
 std::string pluginContext::UAARefreshToken() const { return coreConfig_->UAARefreshToken(); }

@@ -76,9 +76,11 @@ bool TerminalSupportsColors() { return Decided().terminal; }
 
 void InitColorSupport() {
   ColorState& s = State();
-  s.terminal = console::IsTerminal(console::kStdoutFd);
+  const console::ColorOutput out = console::PrepareColorOutput(console::kStdoutFd);
+  s.terminal = out == console::ColorOutput::kTerminal;
   s.decided = true;
-  s.on = ColorsEnabledFor(ColorEnvironment(), s.terminal);
+  // A console that would show the sequences as text gets none, whatever the setting.
+  s.on = out != console::ColorOutput::kTerminalWithoutColor && ColorsEnabledFor(ColorEnvironment(), s.terminal);
 }
 
 bool ColorsOn() { return Decided().on; }

@@ -14,6 +14,19 @@ inline constexpr int kStdoutFd = 1;
 // Whether the descriptor is an interactive terminal (false for an invalid one).
 bool IsTerminal(int fd);
 
+// Readies standard output and error: on Windows they carry the bytes unchanged (no
+// carriage return added before a line feed) and the console shows UTF-8.
+void PrepareStandardStreams();
+
+enum class ColorOutput {
+  kNotTerminal,         // a file or pipe
+  kTerminal,            // a terminal that renders ANSI colour sequences
+  kTerminalWithoutColor,  // a console that cannot render them (older Windows consoles)
+};
+// What the descriptor is, switching on virtual-terminal processing where the
+// Windows console has it.
+ColorOutput PrepareColorOutput(int fd);
+
 // Hidden input on a terminal. While the session is open, echo is off and an
 // interrupt or termination signal restores the saved terminal state and ends the
 // process with exit status 2; closing the session restores both.

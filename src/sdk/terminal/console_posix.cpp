@@ -35,6 +35,10 @@ std::string ErrnoText(const char* what) { return std::string(what) + ": " + std:
 
 bool IsTerminal(int fd) { return fd >= 0 && isatty(fd) == 1; }
 
+void PrepareStandardStreams() {}
+
+ColorOutput PrepareColorOutput(int fd) { return IsTerminal(fd) ? ColorOutput::kTerminal : ColorOutput::kNotTerminal; }
+
 HiddenInput::HiddenInput(std::unique_ptr<Saved> saved) : saved_(std::move(saved)) {}
 
 Result<std::unique_ptr<HiddenInput>> HiddenInput::Open(int fd) {

@@ -1,9 +1,12 @@
 #include "sdk/terminal/console.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include <cstdlib>
+#include <cstdio>
+
+#include "sdk/common/utf16.h"
 
 namespace kf::terminal::console {
 
@@ -14,6 +17,8 @@ struct HiddenInput::Saved {
 
 namespace {
 
+// Read by the control handler (which runs on a thread of its own); written only
+// while no handler of ours is installed.
 HANDLE g_restoreHandle = INVALID_HANDLE_VALUE;
 DWORD g_restoreMode = 0;
 
@@ -27,7 +32,31 @@ HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 }  // namespace
 
-bool IsTerminal(int fd) { return fd >= 0 && _isatty(fd) != 0; }
+bool IsTerminal(int fd) {
+  if (fd < 0) return false;
+  DWORD mode = 0;
+  // _isatty is also true for the NUL device; only a console has a console mode.
+  return _isatty(fd) != 0 && GetConsoleMode(HandleOf(fd), &mode) != 0;
+}
+
+void PrepareStandardStreams() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  SetConsoleOutputCP(CP_UTF8);
+}
+
+ColorOutput PrepareColorOutput(int fd) {
+  if (!IsTerminal(fd)) return ColorOutput::kNotTerminal;
+  HANDLE h = HandleOf(fd);
+  DWORD mode = 0;
+  GetConsoleMode(h, &mode);
+  if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return ColorOutput::kTerminal;
+  // Consoles before Windows 10 refuse the flag.
+  if (SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return ColorOutput::kTerminal;
+  return ColorOutput::kTerminalWithoutColor;
+}
 
 HiddenInput::HiddenInput(std::unique_ptr<Saved> saved) : saved_(std::move(saved)) {}
 
@@ -54,18 +83,19 @@ HiddenInput::~HiddenInput() {
 }
 
 Result<std::string> HiddenInput::ReadLine() {
-  std::string line;
+  // Wide reads: the typed letters arrive whatever the console's input code page.
+  std::wstring line;
   for (;;) {
-    char c = 0;
+    wchar_t c = 0;
     DWORD n = 0;
-    if (!ReadFile(saved_->handle, &c, 1, &n, nullptr)) return Error{"cannot read the password"};
-    if (n == 0) {
+    if (!ReadConsoleW(saved_->handle, &c, 1, &n, nullptr)) return Error{"cannot read the password"};
+    if (n == 0 || c == 0x1A) {  // end of input, or Ctrl-Z
       if (line.empty()) return Error{"EOF"};
-      return line;
+      return Narrow(line);
     }
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
+    if (c == L'\n') {
+      if (!line.empty() && line.back() == L'\r') line.pop_back();
+      return Narrow(line);
     }
     line += c;
   }

@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "sdk/common/format.h"
+#include "sdk/common/utf16.h"
 #include "sdk/trace/destination.h"
 
 namespace kf::trace::destination {
 
 Result<int> OpenAppend(const std::string& path) {
   // Windows has no permission bits beyond read-only; the file is created writable.
-  int fd = ::_open(path.c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  int fd = ::_wopen(Widen(path).c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (fd < 0) return Error{Format("open %s: %s", path, std::strerror(errno))};
   return fd;
 }

@@ -93,6 +93,8 @@ void SetLogger(std::unique_ptr<Printer> printer) {
   Current() = printer ? std::move(printer) : std::make_unique<NullLogger>();
 }
 
+bool Active() { return Current()->Active(); }
+
 std::unique_ptr<Printer> NewLogger(const std::string& source, int stderrFd) {
   const std::string lowered = Lower(source);
   if (lowered.empty() || lowered == "false") return std::make_unique<NullLogger>();

@@ -24,6 +24,8 @@ class Printer {
   // Closable printers (file or standard error) return true and close.
   virtual bool CanClose() const { return false; }
   virtual Status Close() { return Status::Ok(); }
+  // False when nothing is written anywhere, so callers may skip costly trace-only work.
+  virtual bool Active() const { return true; }
 };
 
 class NullLogger : public Printer {
@@ -31,6 +33,7 @@ class NullLogger : public Printer {
   void Print(const std::vector<FmtArg>&) override {}
   void Printf(std::string_view, const std::vector<FmtArg>&) override {}
   void Println(const std::vector<FmtArg>&) override {}
+  bool Active() const override { return false; }
 };
 
 // "" or "false" (any case): a null printer; "true" (any case): standard error;
@@ -50,6 +53,8 @@ std::string PrintlnText(const std::vector<FmtArg>& values);
 // The process-wide printer.
 Printer& Logger();
 void SetLogger(std::unique_ptr<Printer> printer);
+// Whether the process-wide printer writes anything.
+bool Active();
 
 template <class... A>
 void Logf(std::string_view format, const A&... args) {

@@ -2,6 +2,8 @@
 // neither shown nor traced.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "cluster_test_support.h"
 
 namespace kf::plugin::commands {
@@ -21,7 +23,9 @@ TEST(CredentialsFromStdinEndToEnd, KeyIsReadFromOneLineOfInput) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "OK\n");
     EXPECT_EQ(r.err.find("k3y-Stdin"), std::string::npos) << "the trace shows the key";
-    EXPECT_NE(r.err.find("X-Auth-Corlith-APIKey"), std::string::npos) << "the request is traced";
+    std::string trace = r.err;
+    for (char& ch : trace) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(trace.find("x-auth-corlith-apikey: [private data hidden]"), std::string::npos) << r.err;
     auto posts = RequestsTo(e, "POST", "/v1/credentials");
     ASSERT_FALSE(posts.empty());
     EXPECT_EQ(posts.back().Header("X-Auth-Corlith-APIKey"), "k3y-Stdin-0123");

@@ -37,6 +37,55 @@ TEST(YamlConfig, BadInputIsAnError) {
   }
 }
 
+std::string Repeat(std::string_view piece, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+TEST(YamlConfig, NestingIsBoundedBeforeTheParserRuns) {
+  std::string ladder;  // a: / b: / c: ... one level deeper on every line
+  for (int i = 0; i < kMaxYamlDepth + 10; ++i) ladder += std::string(static_cast<std::size_t>(i), ' ') + "k:\n";
+  const std::string tooDeep[] = {
+      "name: " + Repeat("[", 200000) + Repeat("]", 200000) + "\n",
+      "name: " + Repeat("{a: ", 200000) + "x" + Repeat("}", 200000) + "\n",
+      "name:\n" + Repeat("- ", kMaxYamlDepth + 10) + "x\n",
+      ladder,
+  };
+  for (const auto& text : tooDeep) {
+    auto r = ParseYamlConfig(text);
+    ASSERT_FALSE(r.ok()) << text.substr(0, 40);
+    EXPECT_NE(r.error().find("nesting deeper than 512 levels"), std::string::npos) << r.error();
+  }
+  // brackets inside quotes and comments do not count; moderate nesting reaches the parser
+  const std::string fine[] = {
+      "name: '" + Repeat("[", 1000) + "'\n",
+      "name: \"" + Repeat("{", 1000) + "\"\n",
+      "name: c1 # " + Repeat("[", 1000) + "\n",
+      "name: c1\nextra: " + Repeat("[", 100) + Repeat("]", 100) + "\n",
+  };
+  for (const auto& text : fine) {
+    auto r = ParseYamlConfig(text);
+    ASSERT_TRUE(r.ok()) << text.substr(0, 40) << ": " << r.error();
+  }
+  EXPECT_EQ(ParseYamlConfig("name: '" + Repeat("[", 1000) + "'\n")->Name, Repeat("[", 1000));
+}
+
+TEST(YamlConfig, AliasesAreNotExpanded) {
+  // Each level refers to the one before ten times: expanded, the last holds 10^9 scalars.
+  std::string text = "a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n";
+  for (int i = 1; i <= 9; ++i) {
+    std::string prev = "*a" + std::to_string(i - 1);
+    text += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [" + prev;
+    for (int k = 1; k < 10; ++k) text += ", " + prev;
+    text += "]\n";
+  }
+  text += "name: c1\nmachine-type: *a9\n";
+  auto r = ParseYamlConfig(text);
+  ASSERT_FALSE(r.ok()) << "a list is no text";
+  EXPECT_NE(r.error().find("non-scalar"), std::string::npos) << r.error();
+}
+
 TEST(YamlConfig, MissingFileIsAnError) {
   auto r = ReadWholeFile("/nonexistent/dir/f.yml");
   ASSERT_FALSE(r.ok());

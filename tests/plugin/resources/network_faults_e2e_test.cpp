@@ -87,12 +87,11 @@ void Expect(E2E& e, const Fault& fault) {
   options.env = fault.env;
   options.env.emplace("CIRRANE_KF_TIMEOUT", "1");
   options.env.emplace("KUBEFORGE_MAX_RESPONSE_BYTES", kLimit);
-  options.timeout = std::chrono::seconds(20);
+  options.killAfter = std::chrono::seconds(20);  // a hang fails the case instead of the whole run
   auto start = std::chrono::steady_clock::now();
   ProcessResult r = e.Run(fault.args, options);
   auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_FALSE(r.timedOut) << "the command hung";
-  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(r.status, 1) << "128 + 9: the command hung and was killed\n" << r.out << r.err;
   std::string tail = "FAILED\n" + fault.wantTail + "\n\n\n";
   EXPECT_TRUE(r.out.size() >= tail.size() && r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
       << "got:\n" << r.out << "\nwant it to end with:\n" << tail;
@@ -219,7 +218,7 @@ TEST(NetworkFaults, HTTPSEndpointThroughAProxyTunnel) {
   sandbox::ForwardProxy proxy;
   ProcessOptions options;
   options.env["HTTPS_PROXY"] = proxy.URL();
-  options.timeout = std::chrono::seconds(20);
+  options.killAfter = std::chrono::seconds(20);
   ProcessResult r = e.Run({"clusters", "-s"}, options);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   auto lines = proxy.RequestLines();

@@ -165,6 +165,7 @@ TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
   EXPECT_TRUE(plain.Requests().empty());
 
   context_->PluginConfig().Set("api-manual-init", "true");  // what `init --insecure` leaves behind
+  plain.Script("GET", "/v1/clusters", Answer{200, "[]"});
   EXPECT_TRUE(Endpoint().GetAllClusters().ok());
   ASSERT_EQ(plain.Requests().size(), 1u);
   EXPECT_EQ(plain.Requests()[0].Header("Authorization"), context_->IAMToken());
@@ -266,6 +267,32 @@ TEST_F(Pipeline, TraceNeverShowsTheSecrets) {
   EXPECT_NE(trace.find("Request failed with response:"), std::string::npos);
 }
 
+TEST_F(Pipeline, ResultIsRenderedForTheTraceOnlyWhileTracing) {
+  SignIn();
+  auto& ep = Endpoint();
+  sandbox_.Script("GET", "/v1/clusters", Answer{200, R"([{"name":"c1"},{"name":"c2"}])"});
+  model::Clusters clusters;
+  int renders = 0;
+  ResultSink sink = ResultSink::Into(clusters);
+  sink.RenderWith([&] {
+    ++renders;
+    return model::MarshalIndent(clusters, "", "    ");
+  });
+
+  ASSERT_TRUE(ep.makeRequest("GET", "/v1/clusters", std::nullopt, sink).ok());
+  EXPECT_EQ(renders, 0) << "rendered with the trace off";
+  EXPECT_EQ(clusters.size(), 2u);
+
+  clusters.clear();
+  StartTrace();
+  ASSERT_TRUE(ep.makeRequest("GET", "/v1/clusters", std::nullopt, sink).ok());
+  std::string trace = StopTrace();
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(clusters.size(), 2u);
+  EXPECT_NE(trace.find("[\n    {\n"), std::string::npos) << "indented by four spaces:\n" << trace;
+  EXPECT_NE(trace.find("\n        \"name\": \"c2\""), std::string::npos) << trace;
+}
+
 TEST_F(Pipeline, OneConnectionForAllRequestsOfARun) {
   SignIn();
   sandbox_.Script("GET", "/v1/clusters", Answer{200, "[]"});
@@ -310,6 +337,25 @@ TEST(ParseJWTToken, ReadsTheTimeClaims) {
   auto noClaims = parseJWTToken(header + ".%%%.sig");
   ASSERT_TRUE(noClaims.ok());
   EXPECT_EQ(noClaims->ExpiresAt, 0);
+}
+
+TEST(ParseJWTToken, TimeClaimsThatFitNoNumberStayUnset) {
+  std::string header = "eyJhbGciOiJub25lIn0";  // {"alg":"none"}
+  struct Case { const char* name; std::string claims; std::int64_t exp, iat; };
+  const Case cases[] = {
+      // {"exp":1e400,"iat":50}
+      {"beyond any float", "eyJleHAiOjFlNDAwLCJpYXQiOjUwfQ", 0, 50},
+      // {"exp":1e300,"iat":50}
+      {"beyond whole seconds", "eyJleHAiOjFlMzAwLCJpYXQiOjUwfQ", 0, 50},
+      // {"exp":18446744073709551615,"iat":50}
+      {"beyond signed seconds", "eyJleHAiOjE4NDQ2NzQ0MDczNzA5NTUxNjE1LCJpYXQiOjUwfQ", 0, 50},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseJWTToken(header + "." + c.claims + ".sig");
+    ASSERT_TRUE(parsed.ok()) << c.name;
+    EXPECT_EQ(parsed->ExpiresAt, c.exp) << c.name;
+    EXPECT_EQ(parsed->IssuedAt, c.iat) << c.name;
+  }
 }
 
 }  // namespace

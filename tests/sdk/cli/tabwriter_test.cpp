@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "text_test_support.h"
+
 namespace kf::cli {
 namespace {
+
+using testing::Repeat;
 
 struct AlignCase {
   const char* what;
@@ -31,12 +35,6 @@ TEST(AlignTabs, Cases) {
   for (const auto& c : cases) EXPECT_EQ(AlignTabs(c.in), c.want) << c.what;
 }
 
-
-std::string Repeat(const std::string& piece, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += piece;
-  return out;
-}
 
 // One very wide cell used to widen its column for every line of its block, so the
 // output grew with the square of the input.

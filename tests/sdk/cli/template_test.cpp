@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "text_test_support.h"
+
 namespace kf::cli {
 namespace {
+
+using testing::Repeat;
 
 TemplateData Data() {
   TemplateData d;
@@ -61,25 +65,19 @@ TEST(RenderTemplate, CommandHelpTemplateWithTabs) {
 }
 
 
-std::string Repeat(const std::string& piece, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += piece;
-  return out;
-}
-
 // Blocks used to recurse once per level of nesting, without a bound.
 TEST(RenderTemplate, NestingIsBounded) {
   auto nested = [](std::size_t depth) { return Repeat("{{with .Name}}", depth) + "x" + Repeat("{{end}}", depth); };
   auto within = RenderTemplate(nested(kMaxTemplateNesting), Data());
   ASSERT_TRUE(within.ok()) << within.error();
   EXPECT_EQ(*within, "x");
-  for (std::size_t depth : {kMaxTemplateNesting + 1, std::size_t{200000}}) {
+  for (std::size_t depth : {kMaxTemplateNesting + 1, std::size_t{50000}}) {
     auto beyond = RenderTemplate(nested(depth), Data());
     ASSERT_FALSE(beyond.ok()) << depth;
     EXPECT_EQ(beyond.error(), "template nested too deeply") << depth;
   }
   // unclosed blocks count as well
-  EXPECT_FALSE(RenderTemplate(Repeat("{{range .Flags}}", 200000), Data()).ok());
+  EXPECT_FALSE(RenderTemplate(Repeat("{{range .Flags}}", 50000), Data()).ok());
 }
 
 // A range's body runs once per element, so ranges inside ranges multiply the

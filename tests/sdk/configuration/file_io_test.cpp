@@ -51,10 +51,10 @@ TEST(TempFiles, OnlyThoseOfWritersThatNoLongerRunAreRemoved) {
   TempDir dir;
   const std::string gone = std::to_string(kGone), parent = std::to_string(::getppid());
   const std::string self = std::to_string(::getpid());
-  for (const std::string& name :
-       {".config.json.kf-tmp-" + gone + "-a1", ".config.json.kf-tmp-" + self + "-b2",
-        ".config.json.kf-tmp-" + parent + "-c3", ".other.json.kf-tmp-" + gone + "-d4", ".config.json.tmp-e5",
-        std::string("config.json")}) {
+  const std::vector<std::string> names = {".config.json.kf-tmp-" + gone + "-a1", ".config.json.kf-tmp-" + self + "-b2",
+                                          ".config.json.kf-tmp-" + parent + "-c3",
+                                          ".other.json.kf-tmp-" + gone + "-d4", ".config.json.tmp-e5", "config.json"};
+  for (const auto& name : names) {
     WriteFileText(dir / name, "x");
   }
   fs::create_directory(dir / (".config.json.kf-tmp-" + gone + "-dir"));

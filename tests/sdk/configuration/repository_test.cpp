@@ -95,6 +95,37 @@ TEST_F(HostFiles, WrongTypedKeyIsRewrittenWhileOtherKeysAreKept) {
   EXPECT_EQ(cir["Account"]["GUID"], "a1");
 }
 
+TEST_F(HostFiles, HostileValuesAreRepairedLikeAnyOtherFault) {
+  // a number no field type can hold is a wrong type: the rest is read, the file rewritten
+  WriteFileText(cirPath(), R"({"Locale":"de_DE","HTTPTimeout":1e400,"Trace":"true"})");
+  auto cfg = open();
+  EXPECT_EQ(cfg->Locale(), "de_DE");
+  EXPECT_EQ(cfg->Trace(), "true");
+  EXPECT_EQ(cfg->HTTPTimeout(), 0);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(fileJson(cirPath())["HTTPTimeout"], 0);
+
+  // nesting beyond the bound is invalid JSON: nothing of it is taken
+  std::string deep = R"({"Locale":"de_DE","Future":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  WriteFileText(cirPath(), deep);
+  auto again = open();
+  EXPECT_EQ(again->Locale(), "");
+  EXPECT_EQ(fileJson(cirPath())["Locale"], "");
+}
+
+TEST_F(HostFiles, PassedThroughUnsignedValuesKeepEveryBit) {
+  for (std::string timeout : {"9223372036854775808", "18446744073709551615"}) {
+    SCOPED_TRACE(timeout);
+    WriteFileText(cfPath(), R"({"ConfigVersion":3,"AccessToken":"bearer old","AsyncTimeout":)" + timeout + "}");
+    open()->SetUAAToken("bearer new");  // a renewal writes the whole record back
+    std::string text = ReadFileText(cfPath());
+    EXPECT_NE(text.find(R"("AsyncTimeout": )" + timeout), std::string::npos) << text;
+    open()->SetUAAToken("bearer newer");  // and reading it again keeps it too
+    EXPECT_NE(ReadFileText(cfPath()).find(R"("AsyncTimeout": )" + timeout), std::string::npos);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
+}
+
 TEST_F(HostFiles, KeysMatchWithoutLetterCase) {
   WriteFileText(cirPath(), R"({"locale":"fr_FR","TRACE":"t","account":{"guid":"g"}})");
   auto cfg = open();

@@ -42,6 +42,20 @@ TEST_F(Settings, ArrayOrGarbageIsReplacedByEmptyObject) {
   }
 }
 
+TEST_F(Settings, HostileFilesAreRepairedWithWhatCanBeRead) {
+  // a number beyond any float is a wrong type: the other members are kept and the file rewritten
+  auto cfg = withFile(R"({"huge":1e400,"keep":"yes","n":2})");
+  EXPECT_FALSE(cfg->Exists("huge"));
+  EXPECT_EQ(cfg->GetString("keep").value, "yes");
+  EXPECT_EQ(cfg->GetInt("n").value, 2);
+  EXPECT_EQ(ReadFileText(file()).find("1e400"), std::string::npos) << ReadFileText(file());
+
+  // nesting beyond the bound is not a valid JSON object
+  auto deep = withFile(R"({"a":)" + std::string(200000, '[') + std::string(200000, ']') + "}");
+  EXPECT_FALSE(deep->Exists("a"));
+  EXPECT_EQ(ReadFileText(file()), "{}");
+}
+
 TEST_F(Settings, SetRewritesMembersInKeyOrder) {
   auto cfg = withFile(R"({"zeta":"1","alpha":true,"mid":2.5,"gone":null})");
   EXPECT_FALSE(cfg->Exists("gone"));

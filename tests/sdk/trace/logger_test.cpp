@@ -60,6 +60,7 @@ TEST_F(TraceTest, SourceTextChoosesTheDestination) {
     logger->Println({FmtArg("line")});
     EXPECT_EQ(Stderr(), c.toStderr ? "line\n" : "") << "source '" << c.source << "'";
     EXPECT_EQ(logger->CanClose(), c.toStderr) << "source '" << c.source << "'";
+    EXPECT_EQ(logger->Active(), c.toStderr) << "source '" << c.source << "'";
   }
 }
 

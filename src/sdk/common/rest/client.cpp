@@ -8,6 +8,7 @@
 #include "sdk/common/format.h"
 #include "sdk/common/rest/curl_handle.h"
 #include "sdk/common/rest/proxy.h"
+#include "sdk/common/rest/trust_store.h"
 #include "sdk/configuration/defaults.h"
 
 namespace kf::rest {
@@ -100,20 +101,6 @@ bool OnlyWhitespace(std::string_view s) {
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   }
   return true;
-}
-
-// Reads the first JSON document of `text`; anything after it is ignored.
-bool ParseFirstDocument(std::string_view text, nlohmann::json& out, std::string* error) {
-  if (model::ParseJSON(text, out, error)) return true;
-  std::istringstream in{std::string(text)};
-  try {
-    nlohmann::json first;
-    in >> first;
-    out = std::move(first);
-    return true;
-  } catch (const nlohmann::json::exception&) {
-    return false;  // keep the whole-text error, which names the first fault
-  }
 }
 
 RestError Fail(ErrorKind kind, std::string message) { return RestError{kind, std::move(message), 0, {}}; }
@@ -258,8 +245,12 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) curl_easy_setopt(h, CURLOPT_CAINFO, file);
-  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir) curl_easy_setopt(h, CURLOPT_CAPATH, dir);
+  const TrustStore trust = SystemTrustStore();
+  if (!trust.file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, trust.file.c_str());
+  if (!trust.dir.empty()) curl_easy_setopt(h, CURLOPT_CAPATH, trust.dir.c_str());
+  // Schannel checks revocation; a certificate that names no reachable revocation list
+  // is accepted, a revoked one is not. The OpenSSL backend does no revocation check.
+  curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
@@ -318,14 +309,12 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
       if (!*respV.stream()) outcome.error = Fail(ErrorKind::kWrite, "write error on the response stream");
     } else if (OnlyWhitespace(resp.Body)) {
       outcome.error = Fail(ErrorKind::kEmptyBody, std::string(kErrEmptyResponseBody));
+    } else if (std::string err = respV.Decode(resp.Body, false); !err.empty()) {
+      // only the first document counts; anything after it is ignored
+      outcome.error = Fail(ErrorKind::kDecode, err);
     } else {
-      nlohmann::json doc;
-      std::string err;
-      if (!ParseFirstDocument(resp.Body, doc, &err)) {
-        outcome.error = Fail(ErrorKind::kDecode, err);
-      } else if (std::string mismatch = respV.Decode(doc); !mismatch.empty()) {
-        outcome.error = Fail(ErrorKind::kDecode, mismatch);
-      }
+      // the result holds what the text said; a large listing is not kept twice
+      std::string().swap(outcome.response->Body);
     }
     return outcome;
   }
@@ -335,8 +324,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
     return outcome;
   }
   if (!resp.Body.empty() && !errV.none() && !errV.isStream()) {
-    nlohmann::json doc;
-    if (model::ParseJSON(resp.Body, doc, nullptr) && errV.Decode(doc).empty()) return outcome;
+    if (errV.Decode(resp.Body, true).empty()) return outcome;
   }
   RestError e{ErrorKind::kStatus, ErrorResponseText(resp.StatusCode, resp.Body), resp.StatusCode, resp.Body};
   outcome.error = std::move(e);

@@ -45,7 +45,7 @@ struct Response {
   std::string Status;   // "404 Not Found"
   std::string Proto;    // "HTTP/1.1"
   Header Headers;       // canonical names
-  std::string Body;     // raw body as received
+  std::string Body;     // raw body as received; emptied once decoded into a success target
   std::string URL;      // the address answered (redirects are never followed)
   // The wire header blocks, unaltered: request line and headers as sent, status
   // line and headers as received. Secrets are in here: sanitise before tracing.
@@ -74,7 +74,9 @@ class Target {
   template <class T>
   static Target Into(T& out) {
     Target t;
-    t.decode_ = [&out](const nlohmann::json& j) { return model::FromJson(j, out); };
+    t.decode_ = [&out](std::string_view text, bool wholeText) {
+      return model::DecodeJSONValue(text, out, wholeText);
+    };
     return t;
   }
   static Target Stream(std::ostream& out) {
@@ -85,11 +87,12 @@ class Target {
   bool none() const { return !decode_ && !stream_; }
   bool isStream() const { return stream_ != nullptr; }
   std::ostream* stream() const { return stream_; }
-  // Returns the first decoding mismatch, empty when none.
-  std::string Decode(const nlohmann::json& j) const { return decode_(j); }
+  // Decodes JSON text straight into the target (the first document only, unless
+  // `wholeText`); returns the syntax error or the first mismatch, empty when none.
+  std::string Decode(std::string_view text, bool wholeText) const { return decode_(text, wholeText); }
 
  private:
-  std::function<std::string(const nlohmann::json&)> decode_;
+  std::function<std::string(std::string_view, bool)> decode_;
   std::ostream* stream_ = nullptr;
 };
 

@@ -1,13 +1,14 @@
 #include "sdk/common/rest/proxy.h"
 
 #include <curl/curl.h>
-#include <openssl/x509v3.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "sdk/common/rest/ip_address.h"
 
 namespace kf::rest {
 namespace {
@@ -43,12 +44,7 @@ std::string UrlPart(CURLU* u, CURLUPart part, unsigned flags = 0) {
 // The 4 or 16 bytes of an IP address text; nothing when it is not one.
 std::optional<std::string> IPBytes(std::string_view text) {
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
-  std::string copy(text);
-  std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> ip(a2i_IPADDRESS(copy.c_str()),
-                                                                          ASN1_OCTET_STRING_free);
-  if (!ip) return std::nullopt;
-  return std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(ip.get())),
-                     static_cast<std::size_t>(ASN1_STRING_length(ip.get())));
+  return ParseIPAddress(text);
 }
 
 bool InBlock(const std::string& ip, std::string_view cidr) {

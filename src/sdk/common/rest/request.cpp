@@ -1,13 +1,12 @@
 #include "sdk/common/rest/request.h"
 
-#include <openssl/rand.h>
-
 #include <cctype>
 #include <iterator>
 #include <sstream>
 
 #include "model/json_codec.h"
 #include "sdk/common/format.h"
+#include "sdk/common/random.h"
 
 namespace kf::rest {
 namespace {
@@ -34,7 +33,7 @@ int HexValue(char c) {
 
 std::string RandomBoundary() {
   unsigned char raw[30];
-  if (RAND_bytes(raw, sizeof raw) != 1) {
+  if (!RandomBytes(raw, sizeof raw)) {
     // a fixed fallback still yields a valid body; the boundary only has to be absent from the content
     for (std::size_t i = 0; i < sizeof raw; ++i) raw[i] = static_cast<unsigned char>(i * 37 + 11);
   }

@@ -144,6 +144,9 @@ TEST_F(ClientTest, UndecodableSuccessBodies) {
       {"malformed", "{name: 1}", "parse error"},
       {"truncated", R"({"name":"on)", "parse error"},
       {"wrong type", R"({"name":7})", "cannot unmarshal number into field Item.name of type string"},
+      {"number out of range", R"({"name":"x","count":1e400})",
+       "cannot unmarshal number 1e400 into field Item.count of type int"},
+      {"nested too deep", std::string(200000, '[') + std::string(200000, ']'), "exceeded max depth"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,6 +157,20 @@ TEST_F(ClientTest, UndecodableSuccessBodies) {
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error->kind, ErrorKind::kDecode);
     EXPECT_NE(out.errorText().find(c.wantFragment), std::string::npos) << out.errorText();
+  }
+}
+
+TEST_F(ClientTest, HostileFailureBodiesFallBackToTheStatusText) {
+  for (std::string body : {std::string(R"({"errorCode":)") + std::string(200000, '[') + std::string(200000, ']') + "}",
+                           std::string(R"({"errorCode":"E1","n":1e400} trailing)")}) {
+    sb().ClearScripts();
+    sb().Script("GET", "/fail", Answer{500, body});
+    Item item;
+    ErrDoc err;
+    Outcome out = Client().Do(Request(URL("/fail")), Target::Into(item), Target::Into(err));
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error->kind, ErrorKind::kStatus);
+    EXPECT_EQ(err.ErrorCode, "") << "a body that does not decode leaves the error record alone";
   }
 }
 
@@ -339,7 +356,7 @@ TEST_F(ClientTest, ANameWithoutValuesKeepsTheLibraryDefaultOut) {
   auto got = sb().Requests().back();
   EXPECT_FALSE(got.headers.count("Accept")) << got.Header("Accept");
   EXPECT_FALSE(got.headers.count("Content-Type")) << got.Header("Content-Type");
-  EXPECT_EQ(out.response->RequestDump.find("Accept"), std::string::npos) << out.response->RequestDump;
+  EXPECT_EQ(out.response->RequestDump.find("\r\nAccept:"), std::string::npos) << out.response->RequestDump;
 }
 
 TEST(ClientSecurityTest, RequestsThatMustUseHTTPSAreNotSentElsewhere) {

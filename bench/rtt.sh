@@ -1,0 +1,95 @@
+#!/bin/bash
+# `clusters` time in round trips. The plugin and the sandbox run in two network
+# namespaces of their own joined by a veth pair; kf-delay-relay on the plugin's side
+# holds every segment RTT/2 in each direction (and the first bytes of a connection one
+# more RTT, for the TCP handshake its kernel answered at once); a second relay on the
+# sandbox's side forwards from the veth to the sandbox's loopback address. Prints the
+# median time of `clusters` at the RTT and at 0 ms, and the difference in RTTs.
+# Needs root (network namespaces); everything it starts is stopped on exit.
+#
+#   bench/rtt.sh [RTT_MS=50] [RUNS=5]
+#   KF_RTT_KUBEFORGE / KF_RTT_SANDBOX / KF_RTT_RELAY: other executables (default: this build's;
+#   nothing is built when all three are given)
+set -eu
+cd "$(dirname "$0")/.."
+RTT=${1:-50}
+RUNS=${2:-5}
+BUILD=${KF_BENCH_BUILD_DIR:-build/rel}
+if [ -z "${KF_RTT_KUBEFORGE:-}" ] || [ -z "${KF_RTT_SANDBOX:-}" ] || [ -z "${KF_RTT_RELAY:-}" ]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKF_TESTS=OFF >/dev/null
+  nice -n 10 cmake --build "$BUILD" --target kubeforge kf-sandbox kf_delay_relay >/dev/null
+fi
+KF=$(realpath "${KF_RTT_KUBEFORGE:-$BUILD/kubeforge}")
+SANDBOX=$(realpath "${KF_RTT_SANDBOX:-$BUILD/sandbox/kf-sandbox}")
+RELAY=$(realpath "${KF_RTT_RELAY:-$BUILD/bench/kf-delay-relay}")
+
+ID=kfrtt$$
+SRV=${ID}s
+CLI=${ID}c
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+  ip netns del "$SRV" 2>/dev/null || true
+  ip netns del "$CLI" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+ip netns add "$SRV"
+ip netns add "$CLI"
+ip link add "${ID}a" type veth peer name "${ID}b"
+ip link set "${ID}a" netns "$SRV"
+ip link set "${ID}b" netns "$CLI"
+ip -n "$SRV" addr add 10.231.0.1/30 dev "${ID}a"
+ip -n "$CLI" addr add 10.231.0.2/30 dev "${ID}b"
+for ns in "$SRV" "$CLI"; do ip -n "$ns" link set lo up; done
+ip -n "$SRV" link set "${ID}a" up
+ip -n "$CLI" link set "${ID}b" up
+
+ip netns exec "$SRV" timeout 600 "$SANDBOX" --address-file "$WORK/address" --signed-in-home "$WORK/home" \
+  >"$WORK/sandbox.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 1 400); do [ -s "$WORK/address" ] && break; sleep 0.05; done
+[ -s "$WORK/address" ] || { cat "$WORK/sandbox.log" >&2; exit 1; }
+BASE=$(sed -n 1p "$WORK/address")
+CA=$(sed -n 2p "$WORK/address")
+PORT=${BASE##*:}
+ip netns exec "$SRV" timeout 600 "$RELAY" --listen "10.231.0.1:$PORT" --connect "127.0.0.1:$PORT" \
+  2>"$WORK/relay-srv.log" &
+PIDS+=($!)
+
+# run_at DELAY_PORT ONE_WAY_MS: median milliseconds of `clusters` through a relay on that port
+median_at() {
+  local port=$1 oneway=$2 home="$WORK/home-$1" base="https://127.0.0.1:$1"
+  ip netns exec "$CLI" timeout 600 "$RELAY" --listen "127.0.0.1:$port" --connect "10.231.0.1:$PORT" \
+    --one-way-ms "$oneway" 2>"$WORK/relay-$port.log" &
+  PIDS+=($!)
+  sleep 0.2
+  cp -r "$WORK/home" "$home"
+  local env=(env CIRRANE_HOME="$home" SSL_CERT_FILE="$CA" KUBEFORGE_HALDEN_US_SOUTH="$base"
+    KUBEFORGE_IAM_ENDPOINT="$base" KUBEFORGE_KF_PLUGIN_REPO="$base" KUBEFORGE_KF_PLUGIN_REPO_STAGE="$base"
+    CIRRANE_TRACE=false CIRRANE_COLOR=false)
+  ip netns exec "$CLI" "${env[@]}" timeout 60 "$KF" init --host "$base" >/dev/null
+  ip netns exec "$CLI" "${env[@]}" timeout 60 "$KF" clusters >/dev/null  # warm-up
+  local times=()
+  for _ in $(seq 1 "$RUNS"); do
+    local start end
+    start=$(date +%s%N)
+    ip netns exec "$CLI" "${env[@]}" timeout 60 "$KF" clusters >/dev/null
+    end=$(date +%s%N)
+    times+=($(((end - start) / 1000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "%.1f", m/1000}'
+}
+
+# the delayed path on the sandbox's own port number, the undelayed one on the next
+T_RTT=$(median_at "$PORT" $((RTT / 2)))
+T_ZERO=$(median_at $((PORT + 1)) 0)
+CONNS=$(grep -c "^connection" "$WORK/relay-$PORT.log" || true)
+awk -v t="$T_RTT" -v z="$T_ZERO" -v r="$RTT" -v n="$RUNS" -v c="$CONNS" 'BEGIN {
+  printf "clusters at %d ms RTT: %.1f ms (%.2f RTT); at 0 ms: %.1f ms; difference %.2f RTT\n", r, t, t / r, z, (t - z) / r
+  printf "median of %d runs after one warm-up; %d connections through the delayed relay in %d runs (init included)\n", n, c, n + 2
+}'

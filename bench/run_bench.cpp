@@ -1,0 +1,284 @@
+// kf-bench-run: what one `clusters` run costs against the sandbox's large account,
+// measured side by side with curl fetching the same listing (same CA file, caches warm,
+// runs interleaved): wall and CPU time, peak memory against the size of the answer, and
+// the time at each account size with its per-cluster slope.
+//
+//   kf-bench-run --kubeforge PATH --sandbox PATH [--curl PATH] [--runs N]
+//                [--sizes 1000,10000,100000] [--timeout-s S]
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "process.h"
+
+namespace kf::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  std::string kubeforge, sandbox, curl = "curl";
+  int runs = 5;
+  std::vector<int> sizes{1000, 10000, 100000};
+  std::chrono::seconds timeout{120};
+};
+
+struct Stats {
+  double min = 0, median = 0;
+};
+
+Stats Of(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2};
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kf-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A kf-sandbox serving a large account, and the home of a user signed in to it.
+class SandboxRun {
+ public:
+  std::string Start(const Options& o, int clusters) {
+    if (dir_.path().empty()) return "cannot create a temporary directory";
+    fs::path address = dir_.path() / "address";
+    Command c{o.sandbox,
+              {"--seed", "large", "--seed-size", std::to_string(clusters), "--address-file", address.string(),
+               "--signed-in-home", home().string()}};
+    c.stderrPath = (dir_.path() / "sandbox.log").string();
+    if (std::string err = server_.Start(c); !err.empty()) return err;
+    for (int i = 0; i < 6000 && !fs::exists(address); ++i) {
+      if (!server_.Running()) return "the sandbox ended: " + ReadText(c.stderrPath);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::istringstream lines(ReadText(address));
+    std::getline(lines, base_);
+    std::getline(lines, ca_);
+    if (base_.empty() || ca_.empty()) return "the sandbox did not write its address";
+    auto host = nlohmann::json::parse(ReadText(home() / ".cirrane/config.json"), nullptr, false);
+    if (!host.is_object() || !host["IAMToken"].is_string()) return "no IAM token in the signed-in home";
+    token_ = host["IAMToken"].get<std::string>();
+    return {};
+  }
+
+  fs::path home() const { return dir_.path() / "home"; }
+  fs::path dir() const { return dir_.path(); }
+
+  Command Kubeforge(const Options& o, std::vector<std::string> args) const {
+    Command c{o.kubeforge, std::move(args)};
+    c.env = {{"CIRRANE_HOME", home().string()},       {"SSL_CERT_FILE", ca_},
+             {"KUBEFORGE_HALDEN_US_SOUTH", base_},    {"KUBEFORGE_IAM_ENDPOINT", base_},
+             {"KUBEFORGE_KF_PLUGIN_REPO", base_},     {"KUBEFORGE_KF_PLUGIN_REPO_STAGE", base_},
+             {"CIRRANE_TRACE", "false"},              {"CIRRANE_COLOR", "false"}};
+    c.timeout = o.timeout;
+    return c;
+  }
+
+  // curl as a person would fetch the listing: the same CA file, the user's token.
+  Command Curl(const Options& o, std::vector<std::string> extra = {}) const {
+    Command c{o.curl, {"-s", "--cacert", ca_, "-H", "Authorization: " + token_}};
+    c.args.insert(c.args.end(), extra.begin(), extra.end());
+    c.args.push_back(base_ + "/v1/clusters");
+    c.timeout = o.timeout;
+    return c;
+  }
+
+  std::string base() const { return base_; }
+
+ private:
+  TempDir dir_;
+  Background server_;
+  std::string base_, ca_, token_;
+};
+
+struct Row {
+  std::vector<double> wall, cpu;
+  long maxRssKiB = 0;
+  std::string failure;
+
+  void Add(const Measure& m) {
+    wall.push_back(m.wallMs);
+    cpu.push_back(m.cpuMs);
+    maxRssKiB = std::max(maxRssKiB, m.maxRssKiB);
+  }
+};
+
+std::string Failure(const std::optional<Measure>& m, const std::string& error) {
+  if (!m) return error;
+  if (m->timedOut) return "timed out";
+  if (m->status != 0) return "exit status " + std::to_string(m->status);
+  return {};
+}
+
+struct SizeResult {
+  int clusters = 0;
+  std::uintmax_t responseBytes = 0;
+  double coldServeMs = 0, warmServeMs = 0;
+  std::uintmax_t gzipBytes = 0;
+  Row kf, curl;
+};
+
+std::string MeasureSize(const Options& o, int clusters, SizeResult& r) {
+  r.clusters = clusters;
+  SandboxRun sandbox;
+  if (std::string err = sandbox.Start(o, clusters); !err.empty()) return err;
+  std::string error;
+
+  // The sandbox's own cost: the first compressed listing is encoded and compressed,
+  // the next one comes from its cache.
+  for (double* serve : {&r.coldServeMs, &r.warmServeMs}) {
+    Command fetch = sandbox.Curl(o, {"--compressed", "-o", "/dev/null", "-w", "%{size_download}"});
+    fetch.stdoutPath = (sandbox.dir() / "size").string();
+    auto m = RunMeasured(fetch, error);
+    if (std::string f = Failure(m, error); !f.empty()) return "curl --compressed: " + f;
+    *serve = m->wallMs;
+    r.gzipBytes = std::strtoull(ReadText(fetch.stdoutPath).c_str(), nullptr, 10);
+  }
+  Command save = sandbox.Curl(o, {"-o", (sandbox.dir() / "listing.json").string()});
+  if (std::string f = Failure(RunMeasured(save, error), error); !f.empty()) return "curl: " + f;
+  r.responseBytes = fs::file_size(sandbox.dir() / "listing.json");
+
+  Command init = sandbox.Kubeforge(o, {"init", "--host", sandbox.base()});
+  if (std::string f = Failure(RunMeasured(init, error), error); !f.empty()) return "kubeforge init: " + f;
+
+  Command clustersCmd = sandbox.Kubeforge(o, {"clusters"});
+  Command curl = sandbox.Curl(o, {"-o", "/dev/null"});
+  // warm-up, and the check that the command works at this size at all
+  if (r.kf.failure = Failure(RunMeasured(clustersCmd, error), error); !r.kf.failure.empty()) return {};
+  (void)RunMeasured(curl, error);
+  for (int i = 0; i < o.runs; ++i) {
+    // alternating which goes first, so that neither always follows the other
+    for (int k = 0; k < 2; ++k) {
+      bool kfTurn = (k == 0) == (i % 2 == 0);
+      auto m = RunMeasured(kfTurn ? clustersCmd : curl, error);
+      Row& row = kfTurn ? r.kf : r.curl;
+      if (std::string f = Failure(m, error); !f.empty()) {
+        row.failure = f;
+        continue;
+      }
+      row.Add(*m);
+    }
+  }
+  return {};
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+void Print(const SizeResult& r) {
+  std::printf("\n== %d clusters: answer %.1f MB (%.1f MB gzip); sandbox serves it in %.0f ms cold, %.0f ms cached\n",
+              r.clusters, r.responseBytes / 1e6, r.gzipBytes / 1e6, r.coldServeMs, r.warmServeMs);
+  if (!r.kf.failure.empty()) {
+    std::printf("   clusters FAILED: %s\n", r.kf.failure.c_str());
+    return;
+  }
+  Stats kw = Of(r.kf.wall), kc = Of(r.kf.cpu), cw = Of(r.curl.wall), cc = Of(r.curl.cpu);
+  std::printf("   %-10s %10s %10s %10s %10s %10s\n", "", "wall min", "wall med", "CPU min", "CPU med", "peak RSS");
+  std::printf("   %-10s %8.1fms %8.1fms %8.1fms %8.1fms %8.1fMB\n", "clusters", kw.min, kw.median, kc.min, kc.median,
+              r.kf.maxRssKiB / 1024.0);
+  std::printf("   %-10s %8.1fms %8.1fms %8.1fms %8.1fms %8.1fMB\n", "curl", cw.min, cw.median, cc.min, cc.median,
+              r.curl.maxRssKiB / 1024.0);
+  std::printf("   %-10s %9.2fx %9.2fx %9.2fx %9.2fx\n", "ratio", Ratio(kw.min, cw.min), Ratio(kw.median, cw.median),
+              Ratio(kc.min, cc.min), Ratio(kc.median, cc.median));
+  std::printf("   peak memory / answer size: %.2fx\n", Ratio(r.kf.maxRssKiB * 1024.0, double(r.responseBytes)));
+  if (!r.curl.failure.empty()) std::printf("   (some curl runs failed: %s)\n", r.curl.failure.c_str());
+}
+
+void PrintSlopes(const std::vector<SizeResult>& results) {
+  std::printf("\n== clusters: median wall time by account size\n");
+  const SizeResult* previous = nullptr;
+  for (const auto& r : results) {
+    if (!r.kf.failure.empty() || r.kf.wall.empty()) {
+      std::printf("   %7d clusters: failed (%s)\n", r.clusters, r.kf.failure.c_str());
+      previous = nullptr;
+      continue;
+    }
+    double t = Of(r.kf.wall).median;
+    std::printf("   %7d clusters: %8.1f ms", r.clusters, t);
+    if (previous) {
+      double slope = (t - Of(previous->kf.wall).median) / (r.clusters - previous->clusters) * 1000;
+      std::printf("   slope from %d: %.2f ms per 1000 clusters", previous->clusters, slope);
+    }
+    std::printf("\n");
+    previous = &r;
+  }
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i], value = argv[i + 1];
+    if (flag == "--kubeforge") o.kubeforge = value;
+    else if (flag == "--sandbox") o.sandbox = value;
+    else if (flag == "--curl") o.curl = value;
+    else if (flag == "--runs") o.runs = std::atoi(value.c_str());
+    else if (flag == "--timeout-s") o.timeout = std::chrono::seconds(std::atoi(value.c_str()));
+    else if (flag == "--sizes") {
+      o.sizes.clear();
+      std::istringstream in(value);
+      for (std::string n; std::getline(in, n, ',');) o.sizes.push_back(std::atoi(n.c_str()));
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1 && !o.kubeforge.empty() && !o.sandbox.empty() && o.runs > 0;
+}
+
+}  // namespace
+}  // namespace kf::bench
+
+int main(int argc, char** argv) {
+  using namespace kf::bench;
+  Options o;
+  if (!ParseOptions(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: kf-bench-run --kubeforge PATH --sandbox PATH [--curl PATH] [--runs N]\n"
+                 "                    [--sizes 1000,10000,100000] [--timeout-s S]\n");
+    return 2;
+  }
+  std::printf("kubeforge %s, sandbox %s; %d interleaved runs of each after one warm-up\n", o.kubeforge.c_str(),
+              o.sandbox.c_str(), o.runs);
+  std::vector<SizeResult> results;
+  for (int size : o.sizes) {
+    SizeResult r;
+    if (std::string err = MeasureSize(o, size, r); !err.empty()) {
+      std::printf("\n== %d clusters: could not measure: %s\n", size, err.c_str());
+      r.kf.failure = err;
+    } else {
+      Print(r);
+    }
+    std::fflush(stdout);
+    results.push_back(std::move(r));
+  }
+  PrintSlopes(results);
+  return 0;
+}

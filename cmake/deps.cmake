@@ -1,0 +1,64 @@
+# The libraries of a release build: static archives from the prefix that
+# scripts/build-deps.sh fills, under the target names the rest of the build uses.
+# Without KF_DEPS_PREFIX the distribution's shared development packages are found instead.
+
+function(kf_static_library name lib)
+  if(NOT EXISTS ${lib})
+    message(FATAL_ERROR "${lib} is missing: run scripts/build-deps.sh first")
+  endif()
+  add_library(${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${lib})
+endfunction()
+
+if(KF_DEPS_PREFIX)
+  set(P ${KF_DEPS_PREFIX})
+  if(WIN32)
+    set(KF_ZLIB_ARCHIVE ${CMAKE_FIND_ROOT_PATH}/lib/libz.a)
+  else()
+    set(KF_ZLIB_ARCHIVE /usr/lib/x86_64-linux-gnu/libz.a)
+  endif()
+  kf_static_library(ZLIB::ZLIB ${KF_ZLIB_ARCHIVE})
+
+  kf_static_library(CURL::libcurl ${P}/lib/libcurl.a)
+  set_target_properties(CURL::libcurl PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${P}/include
+    INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+  if(WIN32)
+    set_property(TARGET CURL::libcurl PROPERTY INTERFACE_LINK_LIBRARIES
+      ZLIB::ZLIB ws2_32 crypt32 secur32 bcrypt advapi32)
+  else()
+    kf_static_library(OpenSSL::Crypto /usr/lib/x86_64-linux-gnu/libcrypto.a)
+    kf_static_library(OpenSSL::SSL /usr/lib/x86_64-linux-gnu/libssl.a)
+    set_property(TARGET OpenSSL::Crypto PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads ${CMAKE_DL_LIBS})
+    set_property(TARGET OpenSSL::SSL PROPERTY INTERFACE_LINK_LIBRARIES OpenSSL::Crypto)
+    set_property(TARGET CURL::libcurl PROPERTY INTERFACE_LINK_LIBRARIES
+      OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Threads::Threads)
+  endif()
+
+  kf_static_library(kf_dep_libzip ${P}/lib/libzip.a)
+  # The static build's zipconf.h defines ZIP_STATIC itself.
+  set_target_properties(kf_dep_libzip PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${P}/include
+    INTERFACE_LINK_LIBRARIES "ZLIB::ZLIB$<$<BOOL:${WIN32}>:;advapi32;bcrypt>")
+  add_library(PkgConfig::LIBZIP ALIAS kf_dep_libzip)
+
+  kf_static_library(yaml-cpp ${P}/lib/libyaml-cpp.a)
+  set_target_properties(yaml-cpp PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${P}/include)
+
+  # Header-only; the recipe links Debian's headers into the prefix so a cross build
+  # never sees the host's /usr/include.
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${P}/json/include)
+
+  # One file that runs on a plain machine: no shared C++ or GCC runtime.
+  if(WIN32)
+    add_link_options(-static)
+  else()
+    add_link_options(-static-libstdc++ -static-libgcc)
+  endif()
+else()
+  find_package(CURL REQUIRED)
+  find_package(OpenSSL REQUIRED)
+  find_package(ZLIB REQUIRED)
+  find_package(nlohmann_json 3 REQUIRED)
+  find_package(yaml-cpp REQUIRED)
+  pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+endif()

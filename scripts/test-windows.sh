@@ -1,0 +1,64 @@
+#!/bin/bash
+# Tests the Windows build under Wine:
+#  1. the unit suite cross-compiled with MinGW-w64, each test executable run by wine64;
+#  2. the end-to-end tier: kubeforge.exe under Wine against the native sandbox
+#     (tests/plugin/windows_e2e_test.cpp, built into the native suite).
+# One Wine server is kept alive for the whole run, so that each process does not
+# pay Wine's start-up; it runs in a Wine prefix of its own inside the build tree.
+#
+#   scripts/test-windows.sh [--unit-only|--e2e-only]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+MODE=${1:-all}
+JOBS=${KF_JOBS:-2}
+NICE="nice -n 15"
+
+./scripts/install-deps.sh
+if ! command -v wine64 >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends wine64 >&2
+fi
+
+# kubeforge.exe and the cross-compiled tests (the release binary's recipe).
+./scripts/build-release.sh windows >/dev/null
+PREFIX=$(./scripts/build-deps.sh windows | tail -1)
+BUILD=${KF_WINDOWS_TEST_BUILD_DIR:-build/windows-tests}
+$NICE cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_DEPS_PREFIX="$PREFIX" \
+  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+  -DKF_HOST_EMBED_ASSETS="$ROOT/build/release-host-tools/kf_embed_assets" >/dev/null
+
+export WINEPREFIX=$ROOT/build/wine-prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
+export LANG=C.UTF-8
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+$NICE wine64 wineboot --init >/dev/null 2>&1 || true
+
+failed=0
+if [ "$MODE" != --e2e-only ]; then
+  $NICE cmake --build "$BUILD" -j "$JOBS"
+  for t in "$BUILD"/tests/*_tests.exe; do
+    echo "== $(basename "$t")"
+    # The tests find their helper programs beside themselves.
+    if ! (cd "$(dirname "$t")" && $NICE wine64 "$(basename "$t")" --gtest_brief=1); then
+      failed=1
+    fi
+  done
+fi
+
+if [ "$MODE" != --unit-only ]; then
+  # The native suite's end-to-end executable holds the Windows tier; built as the Linux suite builds it.
+  NATIVE=${KF_TEST_BUILD_DIR:-build/asan}
+  $NICE cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON >/dev/null
+  $NICE cmake --build "$NATIVE" -j "$JOBS" --target plugin_e2e_tests kubeforge
+  echo "== Windows end-to-end tier"
+  if ! KF_WINDOWS_KUBEFORGE="$ROOT/dist/kubeforge.exe" "$NATIVE/tests/plugin_e2e_tests" \
+      --gtest_filter='WindowsBuild.*' --gtest_brief=1; then
+    failed=1
+  fi
+fi
+exit "$failed"

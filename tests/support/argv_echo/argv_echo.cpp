@@ -1,0 +1,20 @@
+// Prints the arguments it received as UTF-8, each followed by a NUL byte: the
+// Windows child-process test compares them with what it asked to pass.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "sdk/common/utf16.h"
+
+int main() {
+  int count = 0;
+  std::unique_ptr<wchar_t*, decltype(&LocalFree)> argv(CommandLineToArgvW(GetCommandLineW(), &count), LocalFree);
+  if (!argv) return 1;
+  for (int i = 1; i < count; ++i) {
+    std::string arg = kf::Narrow(argv.get()[i]);
+    std::fwrite(arg.data(), 1, arg.size() + 1, stdout);  // with its terminating NUL
+  }
+  return 0;
+}
