@@ -49,8 +49,10 @@ void SendBytes(httplib::Response& res, std::shared_ptr<const void> owner, std::s
                const std::string& contentType, bool gzipped) {
   res.body.clear();
   res.headers.erase("Content-Type");
-  res.headers.erase("Content-Encoding");
-  if (gzipped) res.set_header("Content-Encoding", "gzip");
+  if (gzipped) {
+    res.headers.erase("Content-Encoding");
+    res.set_header("Content-Encoding", "gzip");
+  }  // otherwise a scripted answer keeps the encoding it declares
   if (Compressible(contentType)) res.set_header("Vary", "Accept-Encoding");
   if (bytes.empty()) {
     res.set_header("Content-Type", contentType);

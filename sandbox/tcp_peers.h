@@ -40,8 +40,8 @@ class SilentListener {
   std::string BaseURL() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
  private:
+  int port_ = 0;  // before fd_: the listening socket fills it in during construction
   UniqueFd fd_;
-  int port_ = 0;
 };
 
 // An HTTP forward proxy on 127.0.0.1: CONNECT opens a tunnel to the named
@@ -62,8 +62,8 @@ class ForwardProxy {
   void serve(UniqueFd client);
   void record(std::string line);
 
+  int port_ = 0;  // before listen_: the listening socket fills it in during construction
   UniqueFd listen_;
-  int port_ = 0;
   std::atomic<bool> stop_{false};
   mutable std::mutex mu_;
   std::vector<std::string> lines_;

@@ -279,13 +279,14 @@ TEST_F(Pipeline, ResultIsRenderedForTheTraceOnlyWhileTracing) {
     return model::MarshalIndent(clusters, "", "    ");
   });
 
-  ASSERT_TRUE(ep.makeRequest("GET", "/v1/clusters", std::nullopt, sink).ok());
+  auto quiet = ep.makeRequest("GET", "/clusters", std::nullopt, sink);
+  ASSERT_TRUE(quiet.ok()) << quiet.error();
   EXPECT_EQ(renders, 0) << "rendered with the trace off";
   EXPECT_EQ(clusters.size(), 2u);
 
   clusters.clear();
   StartTrace();
-  ASSERT_TRUE(ep.makeRequest("GET", "/v1/clusters", std::nullopt, sink).ok());
+  ASSERT_TRUE(ep.makeRequest("GET", "/clusters", std::nullopt, sink).ok());
   std::string trace = StopTrace();
   EXPECT_EQ(renders, 1);
   EXPECT_EQ(clusters.size(), 2u);

@@ -137,7 +137,9 @@ TEST(CrashSafetyEndToEnd, KilledRenewalsLeaveWholeFilesAndNoTemporaries) {
     ASSERT_NE(iamSet, -1) << where << ": host file holds a token pair nobody issued together";
     ASSERT_NE(uaaSet, -1) << where << ": CF file holds a token pair nobody issued together";
     // The host file is saved first: a renewed CF file implies the same renewal in the host file.
-    if (uaaSet >= 0) ASSERT_EQ(iamSet, uaaSet) << where;
+    if (uaaSet >= 0) {
+      ASSERT_EQ(iamSet, uaaSet) << where;
+    }
     (iamSet >= 0 ? renewed : kept) += 1;
 
     auto settings = Parse(e.SettingsFile());

@@ -298,7 +298,9 @@ TEST_F(ClientTest, RedirectsAreHandedBackNotFollowed) {
     moved.headers["Location"] = c.location;
     sb().Script(c.method, "/items", moved);
     Request req(URL("/items"));
-    req.Method(c.method).Set("Authorization", "Bearer secret").Field("refresh_token", "r1");
+    req.Method(c.method).Set("Authorization", "Bearer secret");
+    // a body only where the method carries one: the sandbox leaves a GET's body unread on the connection
+    if (std::string_view(c.method) == "POST") req.Field("refresh_token", "r1");
     ErrDoc err;
     Outcome out = Client().Do(req, {}, Target::Into(err));
     ASSERT_FALSE(out.ok());
