@@ -16,12 +16,29 @@ std::string ClusterUpdateAdvice(const std::string& targetVersion) {
 }
 
 void ListClusters(ClusterRun& run) {
-  auto clusters = run.endpoint.GetAllClusters();
-  if (!clusters) FailWithError(clusters.error(), run.ui);
   if (run.json) {
+    auto clusters = run.endpoint.GetAllClusters();
+    if (!clusters) FailWithError(clusters.error(), run.ui);
     WriteJSON(*clusters, run.ui);
     return;
   }
+
+  // Only the cells are kept, each cluster dropped once read: a large account is
+  // never held whole.
+  std::vector<std::vector<std::string>> rows;
+  std::string pendingVersion;
+  Status listed = run.endpoint.ForEachCluster([&](model::Cluster&& c) {
+    std::string version = c.MasterVersion;
+    if (c.MasterVersion.find(c.TargetVersion) == std::string::npos) {
+      version = terminal::AdvisoryColor(c.MasterVersion) + "*";
+      pendingVersion = c.TargetVersion;
+    }
+    rows.push_back({GetDisplayParameter(c.Name), GetDisplayParameter(c.ID), GetDisplayParameter(c.State),
+                    GetDisplayParameter(humanizeDate(c.CreatedDate)),
+                    GetDisplayParameter(std::to_string(c.WorkerCount)), GetDisplayParameter(c.DataCenter),
+                    GetDisplayParameter(version)});
+  });
+  if (!listed) FailWithError(listed.error(), run.ui);
 
   std::unique_ptr<terminal::Table> table;
   if (run.silent) {
@@ -31,18 +48,8 @@ void ListClusters(ClusterRun& run) {
     run.ui.Ok();
     table = run.ui.Table({"Name", "ID", "State", "Created", "Workers", "Datacenter", "Version"});
   }
-
-  std::string pendingVersion;
-  for (const auto& c : *clusters) {
-    std::string version = c.MasterVersion;
-    if (c.MasterVersion.find(c.TargetVersion) == std::string::npos) {
-      version = terminal::AdvisoryColor(c.MasterVersion) + "*";
-      pendingVersion = c.TargetVersion;
-    }
-    table->Add({GetDisplayParameter(c.Name), GetDisplayParameter(c.ID), GetDisplayParameter(c.State),
-                GetDisplayParameter(humanizeDate(c.CreatedDate)), GetDisplayParameter(std::to_string(c.WorkerCount)),
-                GetDisplayParameter(c.DataCenter), GetDisplayParameter(version)});
-  }
+  for (auto& row : rows) table->Add(std::move(row));
+  std::vector<std::vector<std::string>>().swap(rows);
   table->Print();
 
   if (!pendingVersion.empty()) {
