@@ -27,11 +27,7 @@ void CreateCluster(CommandRun& run) {
       trace::Logln("Account is paid, VLAN and data center will be sent in request");
       publicVlan = GetRequiredString("public-vlan", file.PublicVlan, c, ui);
       privateVlan = GetRequiredString("private-vlan", file.PrivateVlan, c, ui);
-      location = GetRequiredString("location", file.DataCenter, c, ui);
-      if (location.empty()) {
-        ui.Say(i18n::T("location is required"));
-        FailWithUsage(c, ui);
-      }
+      location = RequiredSetting("location", file.DataCenter, i18n::T("location is required"), c, ui);
       paid = true;
     } else {
       ui.Say(i18n::T("The machine-type flag was not specified. So a lite cluster will be created"));
@@ -43,11 +39,7 @@ void CreateCluster(CommandRun& run) {
 
   std::int64_t workers = WorkerCount(file, paid, c, ui);
 
-  std::string name = GetRequiredString("name", file.Name, c, ui);
-  if (name.empty()) {
-    ui.Say(i18n::T("cluster name or id is required"));
-    FailWithUsage(c, ui);
-  }
+  std::string name = RequiredSetting("name", file.Name, i18n::T("cluster name or id is required"), c, ui);
   std::string kubeVersion = GetRequiredString("kube-version", file.KubeVersion, c, ui);
   // A flag can only switch the subnet order off, not back on.
   bool noSubnet = GetFlag("no-subnet", c) || file.NoSubnet;

@@ -27,6 +27,16 @@ YamlConfig ReadYamlFileFlag(const cli::Context& cliContext, terminal::UI& ui) {
   return *parsed;
 }
 
+std::string RequiredSetting(const std::string& flag, const std::string& fileValue, const std::string& missing,
+                            const cli::Context& cliContext, terminal::UI& ui) {
+  std::string value = GetRequiredString(flag, fileValue, cliContext, ui);
+  if (value.empty()) {
+    ui.Say(missing);
+    FailWithUsage(cliContext, ui);
+  }
+  return value;
+}
+
 std::optional<std::string> IsolationOfHardware(std::string_view hardware) {
   std::string kind(hardware);
   std::transform(kind.begin(), kind.end(), kind.begin(),

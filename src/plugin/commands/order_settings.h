@@ -16,6 +16,11 @@ namespace kf::plugin::commands {
 // or decoded ends the command.
 YamlConfig ReadYamlFileFlag(const cli::Context& cliContext, terminal::UI& ui);
 
+// The text of `flag` (else the file's value); a blank one prints `missing` and is a
+// usage failure.
+std::string RequiredSetting(const std::string& flag, const std::string& fileValue, const std::string& missing,
+                            const cli::Context& cliContext, terminal::UI& ui);
+
 // The isolation the service expects for a hardware kind, whatever its letter case:
 // "shared" is "public", "dedicated" is "private"; nothing for any other kind.
 std::optional<std::string> IsolationOfHardware(std::string_view hardware);

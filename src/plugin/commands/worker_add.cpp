@@ -14,11 +14,7 @@ void AddWorkers(CommandRun& run) {
 
   std::int64_t count = WorkerCount(file, true, c, ui);
 
-  std::string cluster = GetRequiredString("cluster", file.Cluster, c, ui);
-  if (cluster.empty()) {
-    ui.Say(i18n::T("cluster name or id is required"));
-    FailWithUsage(c, ui);
-  }
+  std::string cluster = RequiredSetting("cluster", file.Cluster, i18n::T("cluster name or id is required"), c, ui);
 
   std::string machineType = GetRequiredString("machine-type", file.MachineType, c, ui);
   std::string publicVlan, privateVlan, isolation;
