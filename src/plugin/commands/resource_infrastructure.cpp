@@ -44,10 +44,10 @@ void ListMachineTypes(CommandRun& run) {
   std::string datacenter = RequiredDatacenter(run);
   auto types = run.endpoint->GetDataCenterMachineTypes(datacenter);
   if (!types) FailWithError(types.error(), run.ui);
-  PrintListing(run, *types, {"Name", "Cores", "Memory", "Network Speed", "OS", "Storage", "Server Type"},
-               [](const auto& t) {
-                 return std::vector<std::string>{t.Name, t.Cores, t.Memory, t.NetworkSpeed, t.OS, t.Storage, t.ServerType};
-               });
+  PrintListing(
+      run, *types, {"Name", "Cores", "Memory", "Network Speed", "OS", "Storage", "Server Type"}, [](const auto& t) {
+        return std::vector<std::string>{t.Name, t.Cores, t.Memory, t.NetworkSpeed, t.OS, t.Storage, t.ServerType};
+      });
 }
 
 void ListVLANs(CommandRun& run) {
@@ -55,18 +55,18 @@ void ListVLANs(CommandRun& run) {
   auto vlans = run.endpoint->GetDataCenterVLANs(datacenter);
   if (!vlans) FailWithError(vlans.error(), run.ui);
   PrintListing(run, *vlans, {"ID", "Name", "Number", "Type", "Router"}, [](const auto& v) {
-    return std::vector<std::string>{v.ID, v.Properties.Name, v.Properties.VLANNumber, v.Type, v.Properties.PrimaryRouter};
+    return std::vector<std::string>{v.ID, v.Properties.Name, v.Properties.VLANNumber, v.Type,
+                                    v.Properties.PrimaryRouter};
   });
 }
 
 void ListSubnets(CommandRun& run) {
   auto subnets = run.endpoint->GetSubnets();
   if (!subnets) FailWithError(subnets.error(), run.ui);
-  PrintListing(run, *subnets, {"ID", "Network", "Gateway", "VLAN ID", "Type", "Bound Cluster"},
-               [](const auto& s) {
-                 return std::vector<std::string>{s.ID,     s.Properties.DisplayLabel, s.Properties.Gateway,
-                                                 s.VLANID, s.Type,                    s.Properties.BoundCluster};
-               });
+  PrintListing(run, *subnets, {"ID", "Network", "Gateway", "VLAN ID", "Type", "Bound Cluster"}, [](const auto& s) {
+    return std::vector<std::string>{s.ID,   s.Properties.DisplayLabel, s.Properties.Gateway, s.VLANID,
+                                    s.Type, s.Properties.BoundCluster};
+  });
 }
 
 }  // namespace kf::plugin::commands

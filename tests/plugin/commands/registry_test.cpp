@@ -30,7 +30,8 @@ TEST(CommandRegistry, NamesTheCommandsOfTheTableBothWays) {
     EXPECT_TRUE(table.count(std::string(row.name))) << "registered but not in the command table: " << row.name;
     EXPECT_NE(row.handler, nullptr) << row.name;
   }
-  for (const auto& name : table) EXPECT_TRUE(registered.count(name)) << "in the command table, not registered: " << name;
+  for (const auto& name : table)
+    EXPECT_TRUE(registered.count(name)) << "in the command table, not registered: " << name;
 }
 
 TEST(CommandRegistry, FindsRowsByExactName) {
