@@ -61,13 +61,9 @@ ip netns exec "$SRV" timeout 600 "$RELAY" --listen "10.231.0.1:$PORT" --connect 
   2>"$WORK/relay-srv.log" &
 PIDS+=($!)
 
-# run_at DELAY_PORT ONE_WAY_MS: median milliseconds of `clusters` through a relay on that port
+# median_at PORT: median milliseconds of `clusters` through the relay on that port
 median_at() {
-  local port=$1 oneway=$2 home="$WORK/home-$1" base="https://127.0.0.1:$1"
-  ip netns exec "$CLI" timeout 600 "$RELAY" --listen "127.0.0.1:$port" --connect "10.231.0.1:$PORT" \
-    --one-way-ms "$oneway" 2>"$WORK/relay-$port.log" &
-  PIDS+=($!)
-  sleep 0.2
+  local port=$1 home="$WORK/home-$1" base="https://127.0.0.1:$1"
   cp -r "$WORK/home" "$home"
   local env=(env CIRRANE_HOME="$home" SSL_CERT_FILE="$CA" KUBEFORGE_HALDEN_US_SOUTH="$base"
     KUBEFORGE_IAM_ENDPOINT="$base" KUBEFORGE_KF_PLUGIN_REPO="$base" KUBEFORGE_KF_PLUGIN_REPO_STAGE="$base"
@@ -85,9 +81,19 @@ median_at() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "%.1f", m/1000}'
 }
 
+# The client-side relays start here, not inside the measuring function's command
+# substitution, which would wait for them to close its output.
+start_relay() {
+  ip netns exec "$CLI" timeout 600 "$RELAY" --listen "127.0.0.1:$1" --connect "10.231.0.1:$PORT" \
+    --one-way-ms "$2" >/dev/null 2>"$WORK/relay-$1.log" &
+  PIDS+=($!)
+}
 # the delayed path on the sandbox's own port number, the undelayed one on the next
-T_RTT=$(median_at "$PORT" $((RTT / 2)))
-T_ZERO=$(median_at $((PORT + 1)) 0)
+start_relay "$PORT" $((RTT / 2))
+start_relay $((PORT + 1)) 0
+sleep 0.2
+T_RTT=$(median_at "$PORT")
+T_ZERO=$(median_at $((PORT + 1)))
 CONNS=$(grep -c "^connection" "$WORK/relay-$PORT.log" || true)
 awk -v t="$T_RTT" -v z="$T_ZERO" -v r="$RTT" -v n="$RUNS" -v c="$CONNS" 'BEGIN {
   printf "clusters at %d ms RTT: %.1f ms (%.2f RTT); at 0 ms: %.1f ms; difference %.2f RTT\n", r, t, t / r, z, (t - z) / r
