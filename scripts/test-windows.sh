@@ -15,11 +15,15 @@ JOBS=${KF_JOBS:-2}
 NICE="nice -n 15"
 
 ./scripts/install-deps.sh
-if ! command -v wine64 >/dev/null; then
+# Debian's wine64 holds the 64-bit loader; the wine package puts the `wine` and
+# `wineserver` commands on the path (no 32-bit half is needed for a 64-bit program).
+if ! command -v wineserver >/dev/null || ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q "ok installed"; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends wine64 >&2
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends wine wine64 >&2
 fi
+WINE=${KF_WINE:-$(command -v wine64 || command -v wine)}
+export KF_WINE=$WINE
 
 # kubeforge.exe and the cross-compiled tests (the release binary's recipe).
 ./scripts/build-release.sh windows >/dev/null
@@ -36,7 +40,7 @@ export LANG=C.UTF-8
 mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-$NICE wine64 wineboot --init >/dev/null 2>&1 || true
+$NICE "$WINE" wineboot --init >/dev/null 2>&1 || true
 
 failed=0
 if [ "$MODE" != --e2e-only ]; then
@@ -44,7 +48,7 @@ if [ "$MODE" != --e2e-only ]; then
   for t in "$BUILD"/tests/*_tests.exe; do
     echo "== $(basename "$t")"
     # The tests find their helper programs beside themselves.
-    if ! (cd "$(dirname "$t")" && $NICE wine64 "$(basename "$t")" --gtest_brief=1); then
+    if ! (cd "$(dirname "$t")" && $NICE "$WINE" "$(basename "$t")" --gtest_brief=1); then
       failed=1
     fi
   done
