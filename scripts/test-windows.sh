@@ -38,7 +38,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 export LANG=C.UTF-8
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p 2>/dev/null || true  # one already serving this prefix is as good
 trap 'wineserver -k 2>/dev/null || true' EXIT
 $NICE "$WINE" wineboot --init >/dev/null 2>&1 || true
 
