@@ -1,6 +1,8 @@
 # The libraries of a release build: static archives from the prefix that
 # scripts/build-deps.sh fills, under the target names the rest of the build uses.
 # Without KF_DEPS_PREFIX the distribution's shared development packages are found instead.
+# KF_SELF_CONTAINED (release binaries) also takes OpenSSL, zlib and the C++ runtime
+# statically; without it they stay the distribution's shared ones.
 
 function(kf_static_library name lib)
   if(NOT EXISTS ${lib})
@@ -13,11 +15,12 @@ endfunction()
 if(KF_DEPS_PREFIX)
   set(P ${KF_DEPS_PREFIX})
   if(WIN32)
-    set(KF_ZLIB_ARCHIVE ${CMAKE_FIND_ROOT_PATH}/lib/libz.a)
+    kf_static_library(ZLIB::ZLIB ${CMAKE_FIND_ROOT_PATH}/lib/libz.a)
+  elseif(KF_SELF_CONTAINED)
+    kf_static_library(ZLIB::ZLIB /usr/lib/x86_64-linux-gnu/libz.a)
   else()
-    set(KF_ZLIB_ARCHIVE /usr/lib/x86_64-linux-gnu/libz.a)
+    find_package(ZLIB REQUIRED)
   endif()
-  kf_static_library(ZLIB::ZLIB ${KF_ZLIB_ARCHIVE})
 
   kf_static_library(CURL::libcurl ${P}/lib/libcurl.a)
   set_target_properties(CURL::libcurl PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${P}/include
@@ -25,11 +28,18 @@ if(KF_DEPS_PREFIX)
   if(WIN32)
     set_property(TARGET CURL::libcurl PROPERTY INTERFACE_LINK_LIBRARIES
       ZLIB::ZLIB ws2_32 crypt32 secur32 bcrypt advapi32)
-  else()
+  elseif(KF_SELF_CONTAINED)
     kf_static_library(OpenSSL::Crypto /usr/lib/x86_64-linux-gnu/libcrypto.a)
     kf_static_library(OpenSSL::SSL /usr/lib/x86_64-linux-gnu/libssl.a)
     set_property(TARGET OpenSSL::Crypto PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads ${CMAKE_DL_LIBS})
     set_property(TARGET OpenSSL::SSL PROPERTY INTERFACE_LINK_LIBRARIES OpenSSL::Crypto)
+  else()
+    # The test build shares one process with the sandbox, whose HTTP library is a
+    # shared object linked to the distribution's OpenSSL: a second, static copy
+    # beside it would split OpenSSL's state. Same package, same version.
+    find_package(OpenSSL REQUIRED)
+  endif()
+  if(NOT WIN32)
     set_property(TARGET CURL::libcurl PROPERTY INTERFACE_LINK_LIBRARIES
       OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Threads::Threads)
   endif()
@@ -51,7 +61,7 @@ if(KF_DEPS_PREFIX)
   # One file that runs on a plain machine: no shared C++ or GCC runtime.
   if(WIN32)
     add_link_options(-static)
-  else()
+  elseif(KF_SELF_CONTAINED)
     add_link_options(-static-libstdc++ -static-libgcc)
   endif()
 else()

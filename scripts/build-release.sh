@@ -27,7 +27,7 @@ configure() {
 }
 
 if [ "$TARGET" = linux ]; then
-  configure "$BUILD"
+  configure "$BUILD" -DKF_SELF_CONTAINED=ON
   $NICE cmake --build "$BUILD" -j "$JOBS" --target kubeforge
   strip -o dist/kubeforge "$BUILD/kubeforge"
   OUT=dist/kubeforge

@@ -8,7 +8,9 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 BUILD=${KF_BUILD_DIR:-build/release}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKF_TESTS=OFF >/dev/null
+# The libraries of the release binary, built from Debian's sources once, then cached.
+PREFIX=$(./scripts/build-deps.sh linux | tail -1)
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKF_TESTS=OFF -DKF_DEPS_PREFIX="$PREFIX" >/dev/null
 cmake --build "$BUILD" --target kubeforge kf-sandbox >/dev/null
 
 WORK=$(mktemp -d)

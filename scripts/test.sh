@@ -5,7 +5,10 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 BUILD=${KF_TEST_BUILD_DIR:-build/asan}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON -DKF_WERROR=ON >/dev/null
+# The same libcurl, libzip and yaml-cpp as the release binary (built once, then cached).
+PREFIX=$(./scripts/build-deps.sh linux | tail -1)
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON -DKF_WERROR=ON \
+  -DKF_DEPS_PREFIX="$PREFIX" >/dev/null
 cmake --build "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
