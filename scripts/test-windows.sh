@@ -57,7 +57,9 @@ fi
 if [ "$MODE" != --unit-only ]; then
   # The native suite's end-to-end executable holds the Windows tier; built as the Linux suite builds it.
   NATIVE=${KF_TEST_BUILD_DIR:-build/asan}
-  $NICE cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON >/dev/null
+  LINUX_PREFIX=$(./scripts/build-deps.sh linux | tail -1)
+  $NICE cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON -DKF_WERROR=ON \
+    -DKF_DEPS_PREFIX="$LINUX_PREFIX" >/dev/null
   $NICE cmake --build "$NATIVE" -j "$JOBS" --target plugin_e2e_tests kubeforge
   echo "== Windows end-to-end tier"
   if ! KF_WINDOWS_KUBEFORGE="$ROOT/dist/kubeforge.exe" "$NATIVE/tests/plugin_e2e_tests" \
