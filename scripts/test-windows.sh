@@ -40,7 +40,9 @@ export LANG=C.UTF-8
 mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true  # one already serving this prefix is as good
 trap 'wineserver -k 2>/dev/null || true' EXIT
-$NICE "$WINE" wineboot --init >/dev/null 2>&1 || true
+# Booted before any test: the services Wine starts on first use would otherwise inherit,
+# and hold open, the output pipes of whichever test process came first.
+$NICE "$WINE" wineboot --init >/dev/null 2>&1 </dev/null || true
 
 failed=0
 if [ "$MODE" != --e2e-only ]; then
