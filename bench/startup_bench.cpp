@@ -1,6 +1,6 @@
-// Start-up cost of the release binary beside a bare C program, measured in one
-// run with the runs interleaved, so that the load of the machine weighs on both
-// alike. Prints the median CPU time (user + system) and wall time of each
+// Start-up cost of the release binary beside a bare C program (SendMetadata, the
+// one request answered without the network), measured in one run with the runs
+// interleaved, so that the load of the machine weighs on both alike. Prints the median CPU time (user + system) and wall time of each
 // command and its ratio to the bare program.
 //
 //   kf_startup_bench <kubeforge> <bare> [runs]
@@ -75,12 +75,6 @@ int main(int argc, char** argv) {
   auto home = std::filesystem::temp_directory_path() / ("kf-startup-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(home);
   setenv("CIRRANE_HOME", home.c_str(), 1);
-  // help probes the endpoint and the plugin repository: a closed loopback port
-  // refuses at once, so no name lookup or remote service weighs on the figures.
-  for (const char* name : {"KUBEFORGE_HALDEN_US_SOUTH", "KUBEFORGE_KF_PLUGIN_REPO", "KUBEFORGE_KF_PLUGIN_REPO_STAGE",
-                           "KUBEFORGE_IAM_ENDPOINT"}) {
-    setenv(name, "https://127.0.0.1:9", 1);
-  }
   unsetenv("CIRRANE_TRACE");
 
   struct Subject {
@@ -91,8 +85,9 @@ int main(int argc, char** argv) {
   std::vector<Subject> subjects = {
       {"bare C program", {argv[2]}, {}, {}},
       {"kubeforge SendMetadata", {kf, "SendMetadata"}, {}, {}},
-      {"kubeforge help", {kf, "help"}, {}, {}},
   };
+  // Every command but SendMetadata (help too) first validates the service endpoint
+  // over the network: its cost is measured by kf-bench-run against the sandbox.
   for (auto& s : subjects) RunOnce(s.argv);  // warm the page cache
   for (int i = 0; i < runs; ++i) {
     for (auto& s : subjects) {

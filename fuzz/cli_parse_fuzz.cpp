@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app.Run(args);
   } catch (const kf::RunFailure& failure) {
     // an unknown command or help topic ends the run with status 3, and only that
-    if (failure.text() != "3") kf::fuzz::Violated("the parser fails only with status 3", failure.text());
+    if (failure.status() != 3 || failure.printed())
+      kf::fuzz::Violated("the parser fails only with status 3", failure.text());
   }
   return 0;
 }

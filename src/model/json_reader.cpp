@@ -127,14 +127,21 @@ bool ReadTree(JsonReader& r, J& out, std::string& mismatch) {
 
 }  // namespace
 
+std::string JsonSyntaxError(std::size_t offset, std::optional<char> found, std::string_view context) {
+  std::string at = "parse error at offset " + std::to_string(offset) + ": ";
+  if (!found) return at + "unexpected end of JSON input";
+  return at + "invalid character " + Quoted(*found) + " " + std::string(context);
+}
+
 bool JsonReader::Fail(std::string message) {
-  if (error_.empty()) error_ = "parse error at offset " + std::to_string(pos_) + ": " + message;
+  if (error_.empty()) error_ = "parse error at offset " + std::to_string(offset_ + pos_) + ": " + message;
   return false;
 }
 
 bool JsonReader::FailAtChar(std::string_view context) {
   if (pos_ >= text_.size()) return Fail("unexpected end of JSON input");
-  return Fail("invalid character " + Quoted(text_[pos_]) + " " + std::string(context));
+  if (error_.empty()) error_ = JsonSyntaxError(offset_ + pos_, text_[pos_], context);
+  return false;
 }
 
 void JsonReader::SkipSpace() {

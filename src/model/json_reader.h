@@ -6,6 +6,7 @@
 // Nesting deeper than the limit is a syntax error before anything recursive
 // sees it. Errors are sticky: after the first one every call fails.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,10 @@ enum class JsonKind { kNull, kBool, kNumber, kString, kArray, kObject, kInvalid 
 
 class JsonReader {
  public:
-  explicit JsonReader(std::string_view text, int maxDepth = kMaxJsonDepth) : text_(text), maxDepth_(maxDepth) {}
+  // `offset`, `depth`: where `text` starts in the document it was cut from, so that
+  // errors and the nesting limit come out as a reader of the whole document's would.
+  explicit JsonReader(std::string_view text, int maxDepth = kMaxJsonDepth, std::size_t offset = 0, int depth = 0)
+      : text_(text), depth_(depth), maxDepth_(maxDepth), offset_(offset) {}
 
   // The kind of the value that starts here; kInvalid after an error or at the end.
   JsonKind Peek();
@@ -44,6 +48,8 @@ class JsonReader {
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
+  // Offset in the document of the next character to read.
+  std::size_t position() const { return offset_ + pos_; }
 
  private:
   void SkipSpace();
@@ -56,9 +62,14 @@ class JsonReader {
   std::size_t pos_ = 0;
   int depth_ = 0;
   int maxDepth_;
+  std::size_t offset_;
   bool first_ = false;  // just after '[' or '{'
   std::string error_;
 };
+
+// The reader's syntax error text at `offset`, where `found` was met `context`
+// ("after array element"); no `found`: the document ended there.
+std::string JsonSyntaxError(std::size_t offset, std::optional<char> found, std::string_view context);
 
 // "json: cannot unmarshal number 1e400 into ..." names a kind the way this text does.
 std::string_view JsonKindName(JsonKind kind);

@@ -1,12 +1,13 @@
-#include "plugin/commands/cluster_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
 #include "plugin/commands/kubeconfig_line.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
 
-void ConfigureCluster(ClusterRun& run) {
+void ConfigureCluster(CommandRun& run) {
   terminal::UI& ui = run.ui;
   if (run.args.empty()) FailWithError(i18n::T("cluster name or id is required"), ui);
   const std::string& cluster = run.args[0];
@@ -15,8 +16,8 @@ void ConfigureCluster(ClusterRun& run) {
   bool exportOnly = GetFlag("export", run.cli);
   std::string baseDir = Format("%s/clusters", run.context.PluginDirectory());
   bool admin = GetFlag("admin", run.cli);
-  auto stored = yaml ? run.endpoint.StoreKubeConfigYAML(cluster, baseDir, admin)
-                     : run.endpoint.StoreKubeConfig(cluster, baseDir, admin);
+  auto stored = yaml ? run.endpoint->StoreKubeConfigYAML(cluster, baseDir, admin)
+                     : run.endpoint->StoreKubeConfig(cluster, baseDir, admin);
   if (!stored) FailWithError(stored.error(), ui);
 
   if (!exportOnly) {

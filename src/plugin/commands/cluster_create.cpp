@@ -1,40 +1,13 @@
-#include <algorithm>
-#include <cctype>
-
-#include "plugin/commands/cluster_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
+#include "plugin/commands/order_settings.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 
 namespace kf::plugin::commands {
-namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return s;
-}
-
-}  // namespace
-
-YamlConfig ReadYamlFileFlag(const cli::Context& cliContext, terminal::UI& ui) {
-  YamlConfig config;
-  std::string file = GetRequiredString("file", std::string(), cliContext, ui);
-  if (file.empty()) return config;
-  trace::Logf("Filename specified: %s", file);
-  auto text = ReadWholeFile(file);
-  if (!text) {
-    trace::Logf("yamlFile.Get err   #%v ", text.error());
-    FailWithError(text.error(), ui);
-  }
-  auto parsed = ParseYamlConfig(*text);
-  if (!parsed) {
-    trace::Logf("Unmarshal: %v", parsed.error());
-    FailWithError(parsed.error(), ui);
-  }
-  return *parsed;
-}
-
-void CreateCluster(ClusterRun& run) {
+void CreateCluster(CommandRun& run) {
   terminal::UI& ui = run.ui;
   const cli::Context& c = run.cli;
   ui.Say("Creating cluster...");
@@ -54,44 +27,19 @@ void CreateCluster(ClusterRun& run) {
       trace::Logln("Account is paid, VLAN and data center will be sent in request");
       publicVlan = GetRequiredString("public-vlan", file.PublicVlan, c, ui);
       privateVlan = GetRequiredString("private-vlan", file.PrivateVlan, c, ui);
-      location = GetRequiredString("location", file.DataCenter, c, ui);
-      if (location.empty()) {
-        ui.Say(i18n::T("location is required"));
-        FailWithUsage(c, ui);
-      }
+      location = RequiredSetting("location", file.DataCenter, i18n::T("location is required"), c, ui);
       paid = true;
     } else {
       ui.Say(i18n::T("The machine-type flag was not specified. So a lite cluster will be created"));
       machineType = resources::DefaultMachineType;
     }
 
-    std::string hardware = GetRequiredString("hardware", file.Isolation, c, ui);
-    if (hardware.empty()) hardware = resources::DefaultHardware;
-    std::string kind = Lower(hardware);
-    if (kind == "shared") {
-      isolation = "public";
-    } else if (kind == "dedicated") {
-      isolation = "private";
-    } else {
-      ui.Say(i18n::T("Hardware type incorrect: {{.IsolationType}}", {{"IsolationType", hardware}}));
-      FailWithError(i18n::T("Hardware type: {{.IsolationTypes}}", {{"IsolationTypes", "dedicated or shared"}}), ui);
-    }
+    isolation = HardwareIsolation(file, c, ui);
   }
 
-  std::int64_t workers = GetRequiredInt("workers", file.WorkerNum, c, ui);
-  if (workers == 0) {
-    workers = resources::DefaultWorkerNum;
-    if (paid) {
-      ui.Say(i18n::T("Number of workers was not specified. Using default: {{.DefaultWorkerNum}}",
-                     {{"DefaultWorkerNum", std::to_string(workers)}}));
-    }
-  }
+  std::int64_t workers = WorkerCount(file, paid, c, ui);
 
-  std::string name = GetRequiredString("name", file.Name, c, ui);
-  if (name.empty()) {
-    ui.Say(i18n::T("cluster name or id is required"));
-    FailWithUsage(c, ui);
-  }
+  std::string name = RequiredSetting("name", file.Name, i18n::T("cluster name or id is required"), c, ui);
   std::string kubeVersion = GetRequiredString("kube-version", file.KubeVersion, c, ui);
   // A flag can only switch the subnet order off, not back on.
   bool noSubnet = GetFlag("no-subnet", c) || file.NoSubnet;
@@ -108,7 +56,7 @@ void CreateCluster(ClusterRun& run) {
   config.Workers.WorkerNum = workers;
   trace::Logln("Creating cluster", model::Marshal(config));
 
-  if (auto status = run.endpoint.CreateCluster(config); !status) FailWithError(status.error(), ui);
+  if (auto status = run.endpoint->CreateCluster(config); !status) FailWithError(status.error(), ui);
   ui.Ok();
 }
 

@@ -1,12 +1,18 @@
-#include "plugin/commands/cluster_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
 #include "plugin/commands/humanize.h"
+#include "plugin/commands/output.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
+namespace {
 
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+// "* " and the update advice for `targetVersion`, in the advisory colour.
 std::string ClusterUpdateAdvice(const std::string& targetVersion) {
   std::string advice = i18n::T(
       "Run cluster-update to update to version {{.TargetVersion}}. For update steps and Kubernetes version notes, "
@@ -15,40 +21,103 @@ std::string ClusterUpdateAdvice(const std::string& targetVersion) {
   return "* " + terminal::AdvisoryColor(advice);
 }
 
-void ListClusters(ClusterRun& run) {
-  auto clusters = run.endpoint.GetAllClusters();
-  if (!clusters) FailWithError(clusters.error(), run.ui);
+}  // namespace
+
+void ListClusters(CommandRun& run) {
   if (run.json) {
-    WriteJSON(*clusters, run.ui);
+    auto clusters = run.endpoint->GetAllClusters();
+    if (!clusters) FailWithError(clusters.error(), run.ui);
+    WroteJSON(run, *clusters);
     return;
   }
 
-  std::unique_ptr<terminal::Table> table;
-  if (run.silent) {
-    trace::Logln("Set header to blank");
-    table = run.ui.Table(std::vector<std::string>(7, ""));
-  } else {
-    run.ui.Ok();
-    table = run.ui.Table({"Name", "ID", "State", "Created", "Workers", "Datacenter", "Version"});
-  }
-
+  // Only the cells are kept, each cluster dropped once read: a large account is
+  // never held whole.
+  std::vector<std::vector<std::string>> rows;
   std::string pendingVersion;
-  for (const auto& c : *clusters) {
+  Status listed = run.endpoint->ForEachCluster([&](model::Cluster&& c) {
     std::string version = c.MasterVersion;
     if (c.MasterVersion.find(c.TargetVersion) == std::string::npos) {
       version = terminal::AdvisoryColor(c.MasterVersion) + "*";
       pendingVersion = c.TargetVersion;
     }
-    table->Add({GetDisplayParameter(c.Name), GetDisplayParameter(c.ID), GetDisplayParameter(c.State),
-                GetDisplayParameter(humanizeDate(c.CreatedDate)), GetDisplayParameter(std::to_string(c.WorkerCount)),
-                GetDisplayParameter(c.DataCenter), GetDisplayParameter(version)});
-  }
+    rows.push_back({GetDisplayParameter(c.Name), GetDisplayParameter(c.ID), GetDisplayParameter(c.State),
+                    GetDisplayParameter(humanizeDate(c.CreatedDate)),
+                    GetDisplayParameter(std::to_string(c.WorkerCount)), GetDisplayParameter(c.DataCenter),
+                    GetDisplayParameter(version)});
+  });
+  if (!listed) FailWithError(listed.error(), run.ui);
+
+  auto table = StartTable(run, {"Name", "ID", "State", "Created", "Workers", "Datacenter", "Version"});
+  for (auto& row : rows) table->Add(std::move(row));
+  std::vector<std::vector<std::string>>().swap(rows);
   table->Print();
 
   if (!pendingVersion.empty()) {
     run.ui.Say("");
     run.ui.Say(ClusterUpdateAdvice(pendingVersion));
     run.ui.Say("");
+  }
+}
+
+void GetClusterDetails(CommandRun& run) {
+  if (run.args.empty()) FailWithError(i18n::T("cluster name or id is required"), run.ui);
+  const std::string& name = run.args[0];
+
+  bool showResources = false;
+  if (!run.json) {
+    showResources = GetFlag("showResources", run.cli);
+    if (showResources) {
+      run.ui.Say("Retrieving cluster %s and all it's resources...", terminal::EntityNameColor(name));
+    } else {
+      run.ui.Say("Retrieving cluster %s...", terminal::EntityNameColor(name));
+    }
+  }
+
+  auto cluster = run.endpoint->GetCluster(name, showResources);
+  if (!cluster) FailWithError(cluster.error(), run.ui);
+  const model::Cluster& c = *cluster;
+  if (WroteJSON(run, c)) return;
+
+  bool pending = c.MasterVersion.find(c.TargetVersion) == std::string::npos;
+  std::string version =
+      pending ? Format("%s* (%s latest)", c.MasterVersion, terminal::AdvisoryColor(c.TargetVersion)) : c.MasterVersion;
+
+  run.ui.Ok();
+  run.ui.Say("");
+  Detail(run.ui, "Name:", 3, c.Name);
+  Detail(run.ui, "ID:", 3, c.ID);
+  Detail(run.ui, "State:", 3, c.State);
+  Detail(run.ui, "Created:", 2, c.CreatedDate);
+  Detail(run.ui, "Datacenter:", 2, c.DataCenter);
+  Detail(run.ui, "Master URL:", 2, c.ServerURL);
+  Detail(run.ui, "Ingress subdomain:", 1, c.IngressHostname);
+  Detail(run.ui, "Ingress secret:", 2, c.IngressSecretName);
+  Detail(run.ui, "Workers:", 2, std::to_string(c.WorkerCount));
+  Detail(run.ui, "Version:", 2, version);
+
+  if (pending) {
+    run.ui.Say("");
+    run.ui.Say(ClusterUpdateAdvice(c.TargetVersion));
+    run.ui.Say("");
+  }
+
+  if (!c.Addons.empty()) {
+    run.ui.Say("");
+    run.ui.Say(terminal::HeaderColor("Addons"));
+    auto table = run.ui.Table({"Name", "Enabled"});
+    for (const auto& a : c.Addons) table->Add({a.Name, Bool(a.Enabled)});
+    table->Print();
+  }
+
+  if (showResources && !c.VLANs.empty()) {
+    run.ui.Say("");
+    run.ui.Say(terminal::HeaderColor("VLANs"));
+    auto table = run.ui.Table({"VLAN ID", "Subnet CIDR", "Public", "User-managed"});
+    for (const auto& v : c.VLANs) {
+      for (const auto& s : v.Subnets) table->Add({v.ID, s.CIDR, Bool(s.IsPublic), Bool(s.IsBYOIP)});
+    }
+    table->Print();
   }
 }
 

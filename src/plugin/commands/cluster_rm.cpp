@@ -1,9 +1,13 @@
-#include "plugin/commands/cluster_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 
 namespace kf::plugin::commands {
+namespace {
 
+// Asks the storage and removal questions and removes `cluster`; the removal call's
+// error, if any.
 Status DeleteCluster(resources::HaldenEndpoint& endpoint, const std::string& cluster, const cli::Context& cliContext,
                      terminal::UI& ui) {
   auto found = endpoint.GetCluster(cluster, false);
@@ -25,10 +29,11 @@ Status DeleteCluster(resources::HaldenEndpoint& endpoint, const std::string& clu
   }
   return endpoint.RemoveCluster(cluster, deleteResources ? "true" : "false");
 }
+}  // namespace
 
-void RemoveCluster(ClusterRun& run) {
+void RemoveCluster(CommandRun& run) {
   if (run.args.empty()) FailWithError(i18n::T("cluster name or id is required"), run.ui);
-  if (auto status = DeleteCluster(run.endpoint, run.args[0], run.cli, run.ui); !status)
+  if (auto status = DeleteCluster(*run.endpoint, run.args[0], run.cli, run.ui); !status)
     FailWithError(status.error(), run.ui);
   run.ui.Ok();
 }

@@ -1,12 +1,13 @@
-#include "plugin/commands/cluster_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
 
-void UpdateCluster(ClusterRun& run) {
+void UpdateCluster(CommandRun& run) {
   terminal::UI& ui = run.ui;
   if (run.args.size() != 1) FailWithUsage(run.cli, ui);
   const std::string& cluster = run.args[0];
@@ -35,7 +36,7 @@ void UpdateCluster(ClusterRun& run) {
   command.Action = "update";
   command.Version = kubeVersion;
   command.Force = forceUpdate;
-  if (auto status = run.endpoint.UpdateCluster(cluster, command); !status) FailWithError(status.error(), ui);
+  if (auto status = run.endpoint->UpdateCluster(cluster, command); !status) FailWithError(status.error(), ui);
   if (!run.silent) ui.Ok();
 }
 

@@ -1,7 +1,7 @@
 #include "plugin/commands/init.h"
 
-#include "plugin/commands/app.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
@@ -54,12 +54,12 @@ bool IsNewLogin(sdk::PluginContext& ctx) {
 
 bool IsInit(sdk::PluginContext& ctx) { return IsManualInit(ctx.PluginConfig()); }
 
-void Init::Run(cli::Context& c) {
-  std::string host = c.String("host");
-  bool insecure = c.Bool("insecure");
-  ValidateHaldenEndpoint(context, ui, host, insecure, false);
-  SetConfig(ConfigManualInit, "true", context.PluginConfig());
-  SetConfig(ConfigDedicatedFlag, "", context.PluginConfig());
+void InitEndpoint(CommandRun& run) {
+  std::string host = run.cli.String("host");
+  bool insecure = run.cli.Bool("insecure");
+  ValidateHaldenEndpoint(run.context, run.ui, host, insecure, false);
+  SetConfig(ConfigManualInit, "true", run.context.PluginConfig());
+  SetConfig(ConfigDedicatedFlag, "", run.context.PluginConfig());
 }
 
 }  // namespace kf::plugin::commands

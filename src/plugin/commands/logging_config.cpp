@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "plugin/commands/cluster_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
@@ -49,22 +50,22 @@ void PrintConfig(terminal::UI& ui, const model::LoggingConfigExtension& e) {
   }
 }
 
-void RequireCluster(const ClusterRun& run) {
+void RequireCluster(const CommandRun& run) {
   if (run.args.empty()) FailWithUsage(run.cli, run.ui);
 }
 
-std::string OptionalString(const std::string& flag, const ClusterRun& run) {
+std::string OptionalString(const std::string& flag, const CommandRun& run) {
   return GetRequiredString(flag, std::string(), run.cli, run.ui);
 }
 
-std::string Protocol(const ClusterRun& run) {
+std::string Protocol(const CommandRun& run) {
   std::string type = GetRequiredString("type", std::nullopt, run.cli, run.ui);
   std::transform(type.begin(), type.end(), type.begin(), [](unsigned char ch) { return std::tolower(ch); });
   return type;
 }
 
 // Host and port only matter to syslog; other protocols send neither.
-void ReadSyslogTarget(const ClusterRun& run, model::NamespaceConfig& config) {
+void ReadSyslogTarget(const CommandRun& run, model::NamespaceConfig& config) {
   if (config.LoggingType != "syslog") return;
   config.Hostname = GetRequiredString("hostname", std::nullopt, run.cli, run.ui);
   config.Port = GetRequiredInt("port", kSyslogPort, run.cli, run.ui);
@@ -72,13 +73,13 @@ void ReadSyslogTarget(const ClusterRun& run, model::NamespaceConfig& config) {
 
 }  // namespace
 
-void GetLoggingConfigs(ClusterRun& run) {
+void GetLoggingConfigs(CommandRun& run) {
   RequireCluster(run);
   const std::string& cluster = run.args[0];
   std::string filter = OptionalString("logsource", run);
   run.ui.Say("Retrieving cluster %s logging configurations...", terminal::EntityNameColor(cluster));
 
-  auto configs = run.endpoint.GetLoggingConfig(cluster);
+  auto configs = run.endpoint->GetLoggingConfig(cluster);
   if (!configs) FailWithError(configs.error(), run.ui);
   run.ui.Ok();
 
@@ -103,7 +104,7 @@ void GetLoggingConfigs(ClusterRun& run) {
   }
 }
 
-void CreateLoggingConfig(ClusterRun& run) {
+void CreateLoggingConfig(CommandRun& run) {
   RequireCluster(run);
   const std::string& cluster = run.args[0];
   model::NamespaceConfig config;
@@ -115,14 +116,14 @@ void CreateLoggingConfig(ClusterRun& run) {
 
   run.ui.Say("Creating logging configuration for %s logs in cluster %s...", config.LogSource,
              terminal::EntityNameColor(cluster));
-  auto created = config.LogSource == kNamespacesSource ? run.endpoint.UpdateLoggingConfig(cluster, config)
-                                                       : run.endpoint.CreateLoggingConfig(cluster, config);
+  auto created = config.LogSource == kNamespacesSource ? run.endpoint->UpdateLoggingConfig(cluster, config)
+                                                       : run.endpoint->CreateLoggingConfig(cluster, config);
   if (!created) FailWithError(created.error(), run.ui);
   run.ui.Ok();
   PrintConfig(run.ui, *created);
 }
 
-void UpdateLoggingConfig(ClusterRun& run) {
+void UpdateLoggingConfig(CommandRun& run) {
   RequireCluster(run);
   const std::string& cluster = run.args[0];
   model::NamespaceConfig config;
@@ -144,13 +145,13 @@ void UpdateLoggingConfig(ClusterRun& run) {
   run.ui.Say("Updating log forwarding configuration for %s in cluster %s...",
              terminal::EntityNameColor(config.Namespace.empty() ? config.Id : config.Namespace),
              terminal::EntityNameColor(cluster));
-  auto updated = run.endpoint.UpdateLoggingConfig(cluster, config);
+  auto updated = run.endpoint->UpdateLoggingConfig(cluster, config);
   if (!updated) FailWithError(updated.error(), run.ui);
   run.ui.Ok();
   PrintConfig(run.ui, *updated);
 }
 
-void RemoveLoggingConfig(ClusterRun& run) {
+void RemoveLoggingConfig(CommandRun& run) {
   RequireCluster(run);
   const std::string& cluster = run.args[0];
   std::string ns = OptionalString("namespace", run);
@@ -160,12 +161,12 @@ void RemoveLoggingConfig(ClusterRun& run) {
   if (!ns.empty()) {
     run.ui.Say("Deleting log forwarding configuration for %s in cluster %s...", terminal::EntityNameColor(ns),
                terminal::EntityNameColor(cluster));
-    status = run.endpoint.DeleteNamespaceLoggingConfig(cluster, ns);
+    status = run.endpoint->DeleteNamespaceLoggingConfig(cluster, ns);
   } else {
     if (id.empty()) FailWithError(Format("Parameter --%s or --%s is required", "namespace", "id"), run.ui);
     run.ui.Say("Deleting logging configuration %s in cluster %s...", terminal::EntityNameColor(id),
                terminal::EntityNameColor(cluster));
-    status = run.endpoint.DeleteLoggingConfig(cluster, id);
+    status = run.endpoint->DeleteLoggingConfig(cluster, id);
   }
   if (!status) FailWithError(status.error(), run.ui);
   run.ui.Ok();

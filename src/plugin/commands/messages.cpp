@@ -1,23 +1,25 @@
-#include "plugin/commands/messages.h"
-
+#include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
 
-void Messages(sdk::PluginContext& context, terminal::UI& ui) {
-  auto endpoint = resources::GetHaldenEndpoint(context, "", "");
+// Prints each of the service's current user messages followed by an empty line, or
+// why there is none; never fails. It asks with a client of its own, so it takes
+// nothing from the frame but the context and the UI.
+void ShowMessages(CommandRun& run) {
+  auto endpoint = resources::GetHaldenEndpoint(run.context, "", "");
   auto messages = endpoint->GetMessages();
   if (!messages) {
-    ui.Say(i18n::T("User Messages Problem"));
+    run.ui.Say(i18n::T("User Messages Problem"));
     return;
   }
   if (messages->empty()) {
-    ui.Say(i18n::T("No User Messages"));
+    run.ui.Say(i18n::T("No User Messages"));
     return;
   }
-  for (const auto& message : *messages) ui.Say("%s\n", terminal::CommandColor(message.Message));
+  for (const auto& message : *messages) run.ui.Say("%s\n", terminal::CommandColor(message.Message));
 }
 
 }  // namespace kf::plugin::commands

@@ -2,8 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
+#include "plugin/commands/output.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "sdk/common/format.h"
+#include "sdk/terminal/colors.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
@@ -40,6 +45,10 @@ std::string TrimSpace(const std::string& s) {
   auto b = s.find_first_not_of(ws);
   if (b == std::string::npos) return "";
   return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+void RequireArgs(CommandRun& run, std::size_t count) {
+  if (run.args.size() < count) FailWithUsage(run.cli, run.ui);
 }
 
 }  // namespace
@@ -147,6 +156,84 @@ model::BoundServices dedicatedCirraneCliKeyShow(const DedicatedCli& cli, model::
     service.ServiceName = TrimSpace(part.substr(0, part.find('\n')));
   }
   return list;
+}
+
+void BindService(CommandRun& run) {
+  RequireArgs(run, 3);
+  const std::string& cluster = run.args[0];
+  const std::string& namespace_ = run.args[1];
+  const std::string& instance = run.args[2];
+  run.ui.Say("Binding service instance to namespace...");
+
+  std::optional<model::ServiceBindResponse> bound;
+  if (!run.dedicated) {
+    auto response = run.endpoint->BindServiceToNamespace(cluster, namespace_, instance);
+    if (!response) FailWithError(response.error(), run.ui);
+    bound = *response;
+  } else {
+    DedicatedCirraneCliCommander commander;
+    auto key = dedicatedCirraneCliKeyCreate({commander, run.context.CLIName()}, instance, "kube-" + instance);
+    if (!key.error.empty()) FailWithError(key.error, run.ui);
+    auto response = run.endpoint->BindDedicatedServiceToNamespace(cluster, namespace_, instance, key.keyName, key.json);
+    if (!response) FailWithError(response.error(), run.ui);
+    bound = *response;
+  }
+
+  run.ui.Ok();
+  run.ui.Say("Namespace:\t%s", terminal::EntityNameColor(bound->NamespaceID));
+  run.ui.Say("Secret name:\t%s", terminal::EntityNameColor(bound->SecretName));
+}
+
+void UnbindService(CommandRun& run) {
+  run.ui.Say("Unbinding service instance...");
+  RequireArgs(run, 3);
+  const std::string& cluster = run.args[0];
+  const std::string& namespace_ = run.args[1];
+  const std::string& instance = run.args[2];
+
+  if (!run.dedicated) {
+    auto status = run.endpoint->UnbindServiceFromNamespace(cluster, namespace_, instance);
+    if (!status) FailWithError(status.error(), run.ui);
+    run.ui.Ok();
+    return;
+  }
+
+  auto response = run.endpoint->UnbindDedicatedServiceFromNamespace(cluster, namespace_, instance);
+  if (!response) FailWithError(response.error(), run.ui);
+  if (!response->ServiceKeyShouldBeDeleted) {
+    run.ui.Ok();
+    run.ui.Say(i18n::T("The service key was not deleted as it is bound to another namespace."));
+    return;
+  }
+  DedicatedCirraneCliCommander commander;
+  auto deleted = dedicatedCirraneCliKeyDelete({commander, run.context.CLIName()}, response->ServiceKeyGUID, instance);
+  if (!deleted.error.empty()) FailWithError(deleted.error, run.ui);
+  run.ui.Say(deleted.message);
+  run.ui.Ok();
+}
+
+void ListClusterServices(CommandRun& run) {
+  if (run.args.size() != 1) FailWithUsage(run.cli, run.ui);
+  bool allNamespaces = GetFlag("all-namespaces", run.cli);
+  std::string namespace_ = allNamespaces ? "" : GetRequiredString("namespace", "default", run.cli, run.ui);
+
+  auto services = run.endpoint->ListBoundServices(run.args[0], namespace_);
+  if (!services) FailWithError(services.error(), run.ui);
+  if (services->empty()) {
+    if (allNamespaces) run.ui.Say("There are no bound services in any of the namespaces.");
+    else run.ui.Say("There are no bound services in the %s namespace.", namespace_);
+    return;
+  }
+
+  model::BoundServices list = std::move(*services);
+  if (run.dedicated) {
+    DedicatedCirraneCliCommander commander;
+    list = dedicatedCirraneCliKeyShow({commander, run.context.CLIName()}, std::move(list));
+  }
+  PrintListing(run, list, {"Service", "Instance GUID", "Key", "Namespace"}, [](const model::BoundService& s) {
+    return std::vector<std::string>{GetDisplayParameter(s.ServiceName), GetDisplayParameter(s.ServiceID),
+                                    GetDisplayParameter(s.ServiceKeyName), GetDisplayParameter(s.Namespace)};
+  });
 }
 
 }  // namespace kf::plugin::commands

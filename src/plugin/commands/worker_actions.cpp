@@ -1,13 +1,19 @@
 #include <functional>
 
 #include "plugin/commands/common.h"
-#include "plugin/commands/worker_commands.h"
+#include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
 namespace {
+
+// Reboot actions of UpdateClusterWorker: a soft restart of the operating system, or
+// cutting the power.
+constexpr std::string_view WorkerRebootOSReboot = "os_reboot";
+constexpr std::string_view WorkerRebootPowerCycle = "power_cycle";
 
 struct WorkerAction {
   const char* questionOne;   // for a single worker
@@ -16,13 +22,13 @@ struct WorkerAction {
   std::function<Status(const std::string& cluster, const std::string& id)> apply;
 };
 
-std::vector<std::string> WorkerIDs(const WorkerRun& run) {
+std::vector<std::string> WorkerIDs(const CommandRun& run) {
   return std::vector<std::string>(run.args.begin() + 1, run.args.end());
 }
 
 // Confirms, then applies the action to each worker in turn; the first error ends
 // the command and leaves the workers already handled as they are.
-void ForEachWorker(WorkerRun& run, const WorkerAction& action) {
+void ForEachWorker(CommandRun& run, const WorkerAction& action) {
   if (run.args.size() < 2) FailWithUsage(run.cli, run.ui);
   const std::string& cluster = run.args[0];
   std::vector<std::string> ids = WorkerIDs(run);
@@ -37,15 +43,15 @@ void ForEachWorker(WorkerRun& run, const WorkerAction& action) {
   }
 }
 
-Status SendAction(WorkerRun& run, const std::string& cluster, const std::string& id, std::string_view action) {
+Status SendAction(CommandRun& run, const std::string& cluster, const std::string& id, std::string_view action) {
   model::UpdateWorkerCommand command;
   command.Action = std::string(action);
-  return run.endpoint.UpdateClusterWorker(cluster, id, command);
+  return run.endpoint->UpdateClusterWorker(cluster, id, command);
 }
 
 }  // namespace
 
-void RebootWorkers(WorkerRun& run) {
+void RebootWorkers(CommandRun& run) {
   std::string_view action = GetFlag("hard", run.cli) ? WorkerRebootPowerCycle : WorkerRebootOSReboot;
   ForEachWorker(run, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
                       [&](const std::string& cluster, const std::string& id) {
@@ -53,28 +59,28 @@ void RebootWorkers(WorkerRun& run) {
                       }});
 }
 
-void ReloadWorkers(WorkerRun& run) {
+void ReloadWorkers(CommandRun& run) {
   ForEachWorker(run, {"Reload worker?", "Reload workers?", "Reloading %s...",
                       [&](const std::string& cluster, const std::string& id) {
                         return SendAction(run, cluster, id, "reload");
                       }});
 }
 
-void RemoveWorkers(WorkerRun& run) {
+void RemoveWorkers(CommandRun& run) {
   ForEachWorker(run, {"Remove worker?", "Remove workers?", "Removing %s...",
                       [&](const std::string& cluster, const std::string& id) {
-                        return run.endpoint.RemoveClusterWorker(cluster, id);
+                        return run.endpoint->RemoveClusterWorker(cluster, id);
                       }});
 }
 
-void UpdateWorkers(WorkerRun& run) {
+void UpdateWorkers(CommandRun& run) {
   if (run.args.size() < 2) FailWithUsage(run.cli, run.ui);
   const std::string& cluster = run.args[0];
   std::vector<std::string> ids = WorkerIDs(run);
 
   if (!GetFlag("f", run.cli)) {
     // The question names the target of the first worker only.
-    auto first = run.endpoint.GetWorker(ids[0]);
+    auto first = run.endpoint->GetWorker(ids[0]);
     if (!first) FailWithError(first.error(), run.ui);
     ConfirmOperation(
         i18n::T("Updating the worker node version can cause downtime for your apps and services. During the update, "

@@ -1,24 +1,20 @@
-#include <memory>
-
 #include "plugin/commands/common.h"
-#include "plugin/commands/worker_commands.h"
+#include "plugin/commands/handlers.h"
+#include "plugin/commands/output.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
 namespace {
 
-void Detail(terminal::UI& ui, std::string_view label, int tabs, const std::string& value) {
-  ui.Say(terminal::EntityNameColor(label) + std::string(tabs, '\t') + GetDisplayParameter(value));
-}
-
-}  // namespace
-
+// A worker waits for an update when its version does not carry the target version.
 bool WorkerUpdatePending(const model::Worker& w) {
   return w.WorkerVersion.find(w.TargetVersion) == std::string::npos;
 }
 
+// "* " and the worker update advice for `targetVersion`, in the advisory colour.
 std::string WorkerUpdateAdvice(const std::string& targetVersion) {
   std::string advice = i18n::T(
       "Run worker-update to update to version {{.TargetVersion}}. For update steps and Kubernetes version notes, see "
@@ -27,24 +23,17 @@ std::string WorkerUpdateAdvice(const std::string& targetVersion) {
   return "* " + terminal::AdvisoryColor(advice);
 }
 
-void ListWorkers(WorkerRun& run) {
+}  // namespace
+
+void ListWorkers(CommandRun& run) {
   if (run.args.empty()) FailWithUsage(run.cli, run.ui);
   const std::string& cluster = run.args.back();
 
-  auto workers = run.endpoint.GetClusterWorkers(cluster);
+  auto workers = run.endpoint->GetClusterWorkers(cluster);
   if (!workers) FailWithError(workers.error(), run.ui);
-  if (run.json) {
-    WriteJSON(*workers, run.ui);
-    return;
-  }
+  if (WroteJSON(run, *workers)) return;
 
-  std::unique_ptr<terminal::Table> table;
-  if (run.silent) {
-    table = run.ui.Table(std::vector<std::string>(7, ""));
-  } else {
-    run.ui.Ok();
-    table = run.ui.Table({"ID", "Public IP", "Private IP", "Machine Type", "State", "Status", "Version"});
-  }
+  auto table = StartTable(run, {"ID", "Public IP", "Private IP", "Machine Type", "State", "Status", "Version"});
 
   std::string pendingVersion;
   bool anyError = false;
@@ -75,18 +64,15 @@ void ListWorkers(WorkerRun& run) {
   }
 }
 
-void GetWorkerDetails(WorkerRun& run) {
+void GetWorkerDetails(CommandRun& run) {
   if (run.args.empty()) FailWithUsage(run.cli, run.ui);
   const std::string& id = run.args[0];
   if (!run.json) run.ui.Say("Retrieving worker %s...", terminal::EntityNameColor(id));
 
-  auto worker = run.endpoint.GetWorker(id);
+  auto worker = run.endpoint->GetWorker(id);
   if (!worker) FailWithError(worker.error(), run.ui);
   const model::Worker& w = *worker;
-  if (run.json) {
-    WriteJSON(w, run.ui);
-    return;
-  }
+  if (WroteJSON(run, w)) return;
 
   bool pending = WorkerUpdatePending(w);
   std::string version =

@@ -61,6 +61,12 @@ class ResultSink {
     return s;
   }
   static ResultSink Any();
+  // A success body handed on piece by piece (rest::Target::Pieces); nothing to render.
+  static ResultSink Pieces(rest::Target target) {
+    ResultSink s;
+    s.target_ = std::move(target);
+    return s;
+  }
 
   const rest::Target& target() const { return target_; }
   // The indented JSON of the decoded result; "null" when there is none.
@@ -100,6 +106,10 @@ class HaldenEndpoint {
 
   // ---- clusters and workers
   virtual Result<model::Clusters> GetAllClusters();
+  // The same listing, each cluster handed to `each` as soon as it is read, so that
+  // a large account is never held whole. After a failure, what `each` was given is
+  // not to be used. With a trace on, the listing is read whole, to be shown.
+  Status ForEachCluster(const std::function<void(model::Cluster&&)>& each);
   virtual Result<model::Cluster> GetCluster(const std::string& clusterNameOrID, bool showResources);
   virtual Status CreateCluster(const model::ClusterConfig& config);
   virtual Status UpdateCluster(const std::string& clusterNameOrID, const model::UpdateMasterCommand& command);

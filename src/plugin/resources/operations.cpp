@@ -1,7 +1,9 @@
 // The API operations: method, path, body and result of every call. Caller values
 // placed in a path segment or query value are percent-encoded (EscapeSegment).
+#include "model/list_stream.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::resources {
 namespace {
@@ -29,6 +31,19 @@ Result<T> HaldenEndpoint::get(const std::string& path) {
 // ---------------------------------------------------------------- clusters and workers
 
 Result<model::Clusters> HaldenEndpoint::GetAllClusters() { return get<model::Clusters>("/clusters"); }
+
+Status HaldenEndpoint::ForEachCluster(const std::function<void(model::Cluster&&)>& each) {
+  if (trace::Active()) {
+    auto all = GetAllClusters();
+    if (!all) return Error{all.error()};
+    for (auto& cluster : *all) each(std::move(cluster));
+    return Status::Ok();
+  }
+  auto list = std::make_shared<model::ListStream<model::Cluster>>(each);
+  auto target = rest::Target::Pieces([list](std::string_view piece) { list->Feed(piece); },
+                                     [list] { return list->Finish(); });
+  return makeRequest("GET", "/clusters", nullopt, ResultSink::Pieces(std::move(target)));
+}
 
 Result<model::Cluster> HaldenEndpoint::GetCluster(const std::string& clusterNameOrID, bool showResources) {
   return get<model::Cluster>("/clusters/" + E(clusterNameOrID) + "?showResources=" + (showResources ? "true" : "false"));

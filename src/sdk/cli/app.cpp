@@ -35,13 +35,13 @@ const Command* App::Find(const std::string& commandName) const {
 
 void App::Run(const std::vector<std::string>& args) {
   const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
-  const ParsedArgs global = ParseFlags(
-      {HelpFlag(), VersionFlag()}, rest, true);
-  if (!global.error.empty()) {
-    *out << "Incorrect Usage: " << global.error << "\n\n";
+  const auto parsedGlobal = ParseFlags({HelpFlag(), VersionFlag()}, rest, true);
+  if (!parsedGlobal) {
+    *out << "Incorrect Usage: " << parsedGlobal.error() << "\n\n";
     ShowAppHelp();
     return;
   }
+  const ParsedArgs& global = *parsedGlobal;
   if (isOn(global, "version")) {
     *out << name << " version " << version << "\n";
     return;
@@ -64,12 +64,13 @@ void App::Run(const std::vector<std::string>& args) {
 void App::runCommand(const Command& command, const std::vector<std::string>& args) {
   std::vector<Flag> flags = command.flags;
   flags.push_back(HelpFlag());
-  ParsedArgs parsed = ParseFlags(flags, args);
-  if (!parsed.error.empty()) {
-    *out << "Incorrect Usage: " << parsed.error << "\n\n";
+  auto parsedArgs = ParseFlags(flags, args);
+  if (!parsedArgs) {
+    *out << "Incorrect Usage: " << parsedArgs.error() << "\n\n";
     ShowCommandHelp(command);
     return;
   }
+  ParsedArgs& parsed = *parsedArgs;
   if (isOn(parsed, "help")) {
     ShowCommandHelp(command);
     return;
@@ -99,7 +100,7 @@ void App::runHelp(const Context& context) {
 
 void App::noHelpTopic(const std::string& topic) const {
   *err << "No help topic for '" << topic << "'\n";
-  throw RunFailure("3");
+  throw RunFailure::WithStatus(3);
 }
 
 }  // namespace kf::cli

@@ -45,16 +45,15 @@ std::optional<std::int64_t> ParseInt(const std::string& text);
 
 // Outcome of reading a command's arguments against its flags. Known flags may
 // stand anywhere; "--" makes the rest positional. `values` holds each given
-// flag's value under every one of its names; `error` is empty on success.
+// flag's value under every one of its names; a flag error is the parser's text.
 struct ParsedArgs {
   std::vector<std::string> args;
   std::map<std::string, std::string> values;
-  std::string error;
 };
 // With `stopAtPositional`, the first positional argument and everything after
 // it are left unread in `args` (the application's own options).
-ParsedArgs ParseFlags(const std::vector<Flag>& flags, const std::vector<std::string>& args,
-                      bool stopAtPositional = false);
+Result<ParsedArgs> ParseFlags(const std::vector<Flag>& flags, const std::vector<std::string>& args,
+                              bool stopAtPositional = false);
 
 class Context;
 using Action = std::function<void(Context&)>;
@@ -111,7 +110,7 @@ class App {
 
   // args[0] stands in the position of the program name. Parser reactions (help,
   // usage errors) print and return normally; an unknown command or help topic
-  // writes "No help topic for '<arg>'" to `err` and raises RunFailure("3").
+  // writes "No help topic for '<arg>'" to `err` and ends the run with exit status 3.
   void Run(const std::vector<std::string>& args);
 
   const Command* Find(const std::string& name) const;

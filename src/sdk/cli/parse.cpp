@@ -19,8 +19,8 @@ bool looksLikeFlag(const std::string& arg) { return arg.size() > 1 && arg[0] == 
 
 }  // namespace
 
-ParsedArgs ParseFlags(const std::vector<Flag>& flags, const std::vector<std::string>& args,
-                      bool stopAtPositional) {
+Result<ParsedArgs> ParseFlags(const std::vector<Flag>& flags, const std::vector<std::string>& args,
+                              bool stopAtPositional) {
   ParsedArgs parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -39,8 +39,7 @@ ParsedArgs ParseFlags(const std::vector<Flag>& flags, const std::vector<std::str
     const std::size_t dashes = arg[1] == '-' ? 2 : 1;
     std::string name = arg.substr(dashes);
     if (name.empty() || name[0] == '-' || name[0] == '=') {
-      parsed.error = "bad flag syntax: " + arg;
-      return parsed;
+      return Error{"bad flag syntax: " + arg};
     }
     std::optional<std::string> inlineValue;
     if (const auto eq = name.find('='); eq != std::string::npos) {
@@ -49,15 +48,13 @@ ParsedArgs ParseFlags(const std::vector<Flag>& flags, const std::vector<std::str
     }
     const Flag* flag = findFlag(flags, name);
     if (flag == nullptr) {
-      parsed.error = "flag provided but not defined: -" + name;
-      return parsed;
+      return Error{"flag provided but not defined: -" + name};
     }
     if (flag->kind == FlagKind::Bool) {
       // A switch never takes the next argument as its value.
       const auto value = inlineValue ? ParseBool(*inlineValue) : std::optional<bool>(true);
       if (!value) {
-        parsed.error = "invalid boolean value \"" + *inlineValue + "\" for -" + name + ": parse error";
-        return parsed;
+        return Error{"invalid boolean value \"" + *inlineValue + "\" for -" + name + ": parse error"};
       }
       store(parsed, *flag, *value ? "true" : "false");
       continue;
@@ -68,14 +65,12 @@ ParsedArgs ParseFlags(const std::vector<Flag>& flags, const std::vector<std::str
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      parsed.error = "flag needs an argument: -" + name;
-      return parsed;
+      return Error{"flag needs an argument: -" + name};
     }
     if (flag->kind == FlagKind::Int) {
       const auto number = ParseInt(value);
       if (!number) {
-        parsed.error = "invalid value \"" + value + "\" for flag -" + name + ": parse error";
-        return parsed;
+        return Error{"invalid value \"" + value + "\" for flag -" + name + ": parse error"};
       }
       value = std::to_string(*number);
     }

@@ -1,7 +1,6 @@
 #pragma once
 // The run's failure: raised by the failure operations and configuration errors,
-// caught once at the top of the run flow. A text that parses as a decimal integer
-// is an exit status; any other text is printed before exiting with status 1.
+// caught once at the top of the run flow.
 #include <stdexcept>
 #include <string>
 
@@ -9,20 +8,20 @@ namespace kf {
 
 class RunFailure : public std::exception {
  public:
+  // Ends the run with exit status 1 after printing `text` and a newline.
   explicit RunFailure(std::string text) : text_(std::move(text)) {}
+  // Ends the run with `status`, printing nothing; the text is the status in decimal.
+  static RunFailure WithStatus(int status);
+
   const std::string& text() const { return text_; }
+  int status() const { return status_; }
+  bool printed() const { return printed_; }
   const char* what() const noexcept override { return text_.c_str(); }
 
  private:
   std::string text_;
+  int status_ = 1;
+  bool printed_ = true;
 };
-
-// Maps a caught failure to its outcome: the exit status, and the text to print
-// (followed by a newline) when the status is 1.
-struct FailureOutcome {
-  int status;
-  bool print;
-};
-FailureOutcome ResolveFailure(const std::string& text);
 
 }  // namespace kf

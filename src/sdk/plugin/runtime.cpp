@@ -37,10 +37,9 @@ int Run(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out)
     RunCommand(plugin, plugin.GetMetadata(), args);
     return 0;
   } catch (const RunFailure& failure) {
-    auto outcome = ResolveFailure(failure.text());
-    if (outcome.print) out << failure.text() << "\n";
+    if (failure.printed()) out << failure.text() << "\n";
     out.flush();
-    return outcome.status;
+    return failure.status();
   }
 }
 

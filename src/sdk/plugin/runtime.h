@@ -29,8 +29,8 @@ int Start(Plugin& plugin, int argc, char** argv);
 // Exactly {"SendMetadata"}: writes the compact metadata JSON (no newline) to `out`
 // and nothing else. Otherwise builds the plugin context, installs the library
 // translation for the host locale and runs the plugin. A RunFailure raised on the
-// way ends the run: an integer text is the exit status, any other text is printed
-// with a newline and the status is 1.
+// way ends the run with its exit status, after its text and a newline unless it
+// is a failure that only carries a status.
 int Run(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace kf::sdk::plugin

@@ -130,6 +130,9 @@ TEST(NetworkFaults, APICalls) {
        kTooLarge},
       {"reset mid-body", script("GET", "/v1/clusters", reset), {"clusters"}, "unable to connect to " + clusters},
       {"EOF mid-body", script("GET", "/v1/clusters", eof), {"clusters"}, "unexpected EOF"},
+      // read as it arrives, the listing still fails whole when it breaks off after two clusters
+      {"listing turns to garbage", script("GET", "/v1/clusters", Answer{200, R"([{"id":"c1","name":"a"},{"id":"c2"} x])"}),
+       {"clusters"}, "parse error at offset 36: invalid character 'x' after array element"},
       {"slower than the time-out", script("GET", "/v1/clusters", slow), {"clusters"}, "unable to connect to " + clusters},
       {"HTML 502", script("GET", "/v1/clusters", Answer{502, "<html><body>Bad Gateway</body></html>", "text/html"}),
        {"clusters"}, "Error response from server. Status code: 502; message: <html><body>Bad Gateway</body></html>"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -306,6 +307,60 @@ TEST_F(Operations, LoadBalancers) {
        [&](HaldenEndpoint& ep) -> std::string { return Err(ep.ConfigureALB("alb-1", disable)); }},
   };
   Check(calls);
+}
+
+}  // namespace
+}  // namespace kf::plugin::resources
+
+namespace kf::plugin::resources {
+namespace {
+
+// The listing read cluster by cluster hands out what the whole listing holds, and
+// fails with the same text; a trace still shows it, read whole.
+TEST_F(Operations, ForEachClusterReadsWhatTheWholeListingReads) {
+  SignIn();
+  std::string many = "[";
+  for (int i = 0; i < 3000; ++i) {
+    many += (i ? "," : "") + std::string(R"({"id":"id-)") + std::to_string(i) + R"(","name":"c)" +
+            std::to_string(i) + R"(","workerCount":)" + std::to_string(i % 7) + R"(,"unknown":{"x":["]"]}})";
+  }
+  many += "]";
+  const std::string bodies[] = {
+      many,
+      R"([{"name":"a","workerCount":"two"},{"name":"b"}])",  // a mismatch: reported, the rest read
+      R"([{"name":"a"},{"name":"b"} {"name":"c"}])",         // a syntax error after two
+      R"({"name":"not a list"})",
+      "null",
+  };
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body.substr(0, 60));
+    for (bool traced : {false, true}) {
+      sandbox_.ClearScripts();
+      sandbox_.Script("GET", "/v1/clusters", Answer{200, body});
+      if (traced) {
+        std::filesystem::remove(dir_ / "trace.log");
+        StartTrace();
+      }
+      auto whole = Endpoint().GetAllClusters();
+      std::vector<std::string> seen;
+      Status each = Endpoint().ForEachCluster([&](model::Cluster&& c) { seen.push_back(model::Marshal(c)); });
+      std::string traceText = StopTrace();
+      if (traced && whole.ok()) {
+        // each read shows the listing: the whole one and the one read for ForEachCluster
+        std::size_t shown = 0;
+        for (auto at = traceText.find("Body:"); at != std::string::npos; at = traceText.find("Body:", at + 1)) ++shown;
+        EXPECT_EQ(shown, 2u);
+      }
+      EXPECT_EQ(each.ok(), whole.ok());
+      if (!whole.ok()) {
+        EXPECT_EQ(each.error(), whole.error());
+        continue;
+      }
+      std::vector<std::string> expected;
+      for (const auto& c : *whole) expected.push_back(model::Marshal(c));
+      EXPECT_EQ(seen, expected);
+    }
+  }
 }
 
 }  // namespace

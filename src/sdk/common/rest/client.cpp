@@ -20,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 struct Exchange {
   Response response;
   std::string body;
+  const Target* pieces = nullptr;  // a success body goes here as it arrives
+  bool inPieces = false;           // decided at the first byte, once the status is known
+  bool sawContent = false;         // a byte other than white space went to `pieces`
+  std::uint64_t received = 0;
   std::uint64_t bodyLimit = 0;
   bool tooLarge = false;
   bool headersDone = false;
@@ -39,11 +43,22 @@ std::string Trim(std::string_view s) {
 // compression bomb never grows past the limit.
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
   auto* ex = static_cast<Exchange*>(user);
-  if (size * n > ex->bodyLimit - ex->body.size()) {
+  if (size * n > ex->bodyLimit - ex->received) {
     ex->tooLarge = true;
     return 0;
   }
-  ex->body.append(data, size * n);
+  if (ex->received == 0 && ex->pieces) {
+    int status = ex->response.StatusCode;
+    ex->inPieces = status >= 200 && status <= 299;
+  }
+  ex->received += size * n;
+  std::string_view piece(data, size * n);
+  if (!ex->inPieces) {
+    ex->body.append(piece);
+    return size * n;
+  }
+  if (!ex->sawContent) ex->sawContent = piece.find_first_not_of(" \t\r\n") != std::string_view::npos;
+  ex->pieces->Feed(piece);
   return size * n;
 }
 
@@ -261,6 +276,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // the debug callback sees the wire headers; nothing is printed
   SetTimeouts(h, transport, ex);
   ex.bodyLimit = MaxResponseBytes();
+  if (respV.inPieces()) ex.pieces = &respV;
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<std::uint64_t>(ex.bodyLimit, INT64_MAX)));
 
   if (wire.method == "GET" && !wire.hasBody) {
@@ -303,6 +319,12 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
     if (respV.none()) return outcome;
     if (!readError.empty()) {
       outcome.error = Fail(ErrorKind::kRead, readError);
+    } else if (ex.inPieces) {
+      if (!ex.sawContent) {
+        outcome.error = Fail(ErrorKind::kEmptyBody, std::string(kErrEmptyResponseBody));
+      } else if (std::string err = respV.Finish(); !err.empty()) {
+        outcome.error = Fail(ErrorKind::kDecode, err);
+      }
     } else if (respV.isStream()) {
       respV.stream()->write(resp.Body.data(), std::streamsize(resp.Body.size()));
       respV.stream()->flush();

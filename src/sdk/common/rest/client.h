@@ -84,7 +84,23 @@ class Target {
     t.stream_ = &out;
     return t;
   }
+  // A success body handed over piece by piece as it arrives (`feed`), never held
+  // whole; `finish` then says whether it decoded (its error text, empty if so).
+  // Failure answers are still read whole.
+  static Target Pieces(std::function<void(std::string_view)> feed, std::function<std::string()> finish) {
+    Target t;
+    t.feed_ = std::move(feed);
+    t.finish_ = std::move(finish);
+    t.decode_ = [feed = t.feed_, finish = t.finish_](std::string_view text, bool) {
+      feed(text);
+      return finish();
+    };
+    return t;
+  }
   bool none() const { return !decode_ && !stream_; }
+  bool inPieces() const { return static_cast<bool>(feed_); }
+  void Feed(std::string_view piece) const { feed_(piece); }
+  std::string Finish() const { return finish_(); }
   bool isStream() const { return stream_ != nullptr; }
   std::ostream* stream() const { return stream_; }
   // Decodes JSON text straight into the target (the first document only, unless
@@ -93,6 +109,8 @@ class Target {
 
  private:
   std::function<std::string(std::string_view, bool)> decode_;
+  std::function<void(std::string_view)> feed_;
+  std::function<std::string()> finish_;
   std::ostream* stream_ = nullptr;
 };
 

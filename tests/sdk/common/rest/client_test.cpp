@@ -199,6 +199,77 @@ TEST_F(ClientTest, CopiesTheBodyIntoAStream) {
   EXPECT_EQ(sink.str(), "PK\x03\x04 raw bytes");
 }
 
+// A target in pieces gets a success body as it arrives and never as one text;
+// failure answers, empty bodies and the size limit behave as for a whole body.
+TEST_F(ClientTest, SuccessBodiesGoToATargetInPieces) {
+  struct Fed {
+    std::string text;
+    int pieces = 0, finished = 0;
+    std::string finishError;
+  };
+  auto piecesOf = [](Fed& fed) {
+    return Target::Pieces(
+        [&fed](std::string_view piece) {
+          fed.text.append(piece);
+          ++fed.pieces;
+        },
+        [&fed] {
+          ++fed.finished;
+          return fed.finishError;
+        });
+  };
+  std::string big = "[" + std::string(300000, ' ') + "]";
+  sb().Script("GET", "/list", Answer{200, big});
+  Fed fed;
+  Outcome out = Client().Do(Request(URL("/list")), piecesOf(fed));
+  ASSERT_TRUE(out.ok()) << out.errorText();
+  EXPECT_EQ(fed.text, big);
+  EXPECT_GT(fed.pieces, 1);
+  EXPECT_EQ(fed.finished, 1);
+  EXPECT_TRUE(out.response->Body.empty());
+
+  fed = Fed{};
+  fed.finishError = "parse error at offset 3: invalid character 'x' after array element";
+  out = Client().Do(Request(URL("/list")), piecesOf(fed));
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, ErrorKind::kDecode);
+  EXPECT_EQ(out.errorText(), fed.finishError);
+
+  struct Case {
+    const char* name;
+    Answer answer;
+    ErrorKind kind;
+  } cases[] = {
+      {"failure status", Answer{500, R"({"errorCode":"E7"})"}, ErrorKind::kStatus},
+      {"white space only", Answer{200, "  \n "}, ErrorKind::kEmptyBody},
+      {"no body", Answer{200, ""}, ErrorKind::kEmptyBody},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sb().ClearScripts();
+    sb().Script("GET", "/list", c.answer);
+    fed = Fed{};
+    ErrDoc err;
+    out = Client().Do(Request(URL("/list")), piecesOf(fed), Target::Into(err));
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error->kind, c.kind) << out.errorText();
+    EXPECT_EQ(fed.finished, 0);
+    if (c.kind == ErrorKind::kStatus) {
+      EXPECT_TRUE(fed.text.empty());
+      EXPECT_EQ(err.ErrorCode, "E7");
+    }
+  }
+
+  kf::testing::ScopedEnv limit("KUBEFORGE_MAX_RESPONSE_BYTES", "1048576");
+  sb().ClearScripts();
+  sb().Script("GET", "/list", sandbox::GzipBombAnswer(std::size_t(64) << 20));
+  fed = Fed{};
+  out = Client().Do(Request(URL("/list")), piecesOf(fed));
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, ErrorKind::kTooLarge);
+  EXPECT_LE(fed.text.size(), 1048576u);
+}
+
 TEST_F(ClientTest, DumpsShowTheWireHeadersAndEmptyValuesTravel) {
   sb().Script("POST", "/items", Answer{200, "{}"});
   Request req(URL("/items?b=2"));

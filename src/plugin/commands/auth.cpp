@@ -1,6 +1,7 @@
-#include "plugin/commands/auth_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
 
@@ -10,7 +11,11 @@ using namespace resources;
 
 namespace {
 
-void ShowSettings(AuthRun& run) {
+// The flags that carry the infrastructure account's user name and API key.
+constexpr std::string_view ConfigCorlithUserFlag = "infrastructure-username";
+constexpr std::string_view ConfigCorlithAPIFlag = "infrastructure-api-key";
+
+void ShowSettings(CommandRun& run) {
   auto& config = run.context.PluginConfig();
   auto table = run.ui.Table({"", ""});
   table->Add({i18n::T("API Endpoint:"), GetConfigWithDefault(ConfigContAPIEndpoint, config, APIEndpointDefault())});
@@ -19,9 +24,18 @@ void ShowSettings(AuthRun& run) {
   table->Print();
 }
 
+// The key given as "-" is read from standard input, which keeps it out of the
+// process list and the shell history.
+std::string APIKeyFrom(const std::string& flagValue, CommandRun& run) {
+  if (flagValue != "-") return flagValue;
+  std::string key = run.ui.ReadSecret();
+  if (key.empty()) FailWithError(Format("Parameter --%s is required", ConfigCorlithAPIFlag), run.ui);
+  return key;
+}
+
 }  // namespace
 
-void APIEndpointCommand(AuthRun& run) {
+void APIEndpointCommand(CommandRun& run) {
   const auto& args = run.cli.Args();
   if (args.size() > 1) FailWithUsage(run.cli, run.ui);
   if (args.empty()) {
@@ -54,6 +68,33 @@ void APIEndpointCommand(AuthRun& run) {
     trace::Logln("Endpoint is:", endpoint);
     FailWithError(i18n::T("Could not access endpoint"), run.ui);
   }
+  run.ui.Ok();
+}
+
+void ResetAPIKey(CommandRun& run) {
+  AssertConfigured(run.context, run.ui);
+  ConfirmOperation("Reset account API key?", run.cli, run.ui);
+  auto endpoint = GetHaldenEndpoint(run.context, "", "");
+  if (auto status = endpoint->ResetAPIKey(); !status) FailWithError(status.error(), run.ui);
+  run.ui.Ok();
+}
+
+// The API key is only handed to the client, which sends it in a header that the
+// trace masks; nothing here prints or traces it.
+void SetCredentials(CommandRun& run) {
+  AssertConfigured(run.context, run.ui);
+  std::string user = GetRequiredString(std::string(ConfigCorlithUserFlag), std::nullopt, run.cli, run.ui);
+  std::string apiKey =
+      APIKeyFrom(GetRequiredString(std::string(ConfigCorlithAPIFlag), std::nullopt, run.cli, run.ui), run);
+  auto endpoint = GetHaldenEndpoint(run.context, user, apiKey);
+  if (auto status = endpoint->SetCredentials(); !status) FailWithError(status.error(), run.ui);
+  run.ui.Ok();
+}
+
+void UnsetCredentials(CommandRun& run) {
+  AssertConfigured(run.context, run.ui);
+  auto endpoint = GetHaldenEndpoint(run.context, "", "");
+  if (auto status = endpoint->UnsetCredentials(); !status) FailWithError(status.error(), run.ui);
   run.ui.Ok();
 }
 

@@ -1,17 +1,18 @@
-#include "plugin/commands/cluster_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/halden_endpoint.h"
 
 namespace kf::plugin::commands {
 namespace {
 
-void RequireArgs(const ClusterRun& run, std::size_t count) {
+void RequireArgs(const CommandRun& run, std::size_t count) {
   if (run.args.size() != count) FailWithUsage(run.cli, run.ui);
 }
 
 }  // namespace
 
-void CreateClusterSubnet(ClusterRun& run) {
+void CreateClusterSubnet(CommandRun& run) {
   RequireArgs(run, 3);
   const std::string& size = run.args[1];
   // Exact texts: "08" or "16 " are not sizes the service offers.
@@ -19,33 +20,33 @@ void CreateClusterSubnet(ClusterRun& run) {
     FailWithError(i18n::T("The size of the portable subnet requested to be created is invalid. It should be 8, 16, 32 or 64."),
                   run.ui);
   }
-  if (auto status = run.endpoint.CreateClusterSubnet(run.args[0], size, run.args[2]); !status)
+  if (auto status = run.endpoint->CreateClusterSubnet(run.args[0], size, run.args[2]); !status)
     FailWithError(status.error(), run.ui);
   run.ui.Ok();
 }
 
-void AddClusterSubnet(ClusterRun& run) {
+void AddClusterSubnet(CommandRun& run) {
   RequireArgs(run, 2);
-  if (auto status = run.endpoint.AddClusterSubnet(run.args[0], run.args[1]); !status)
+  if (auto status = run.endpoint->AddClusterSubnet(run.args[0], run.args[1]); !status)
     FailWithError(status.error(), run.ui);
   run.ui.Ok();
 }
 
-void AddClusterUserSubnet(ClusterRun& run) {
+void AddClusterUserSubnet(CommandRun& run) {
   RequireArgs(run, 3);
   model::UserSubnet subnet{run.args[1], run.args[2]};
-  if (auto status = run.endpoint.AddClusterUserSubnet(run.args[0], subnet); !status)
+  if (auto status = run.endpoint->AddClusterUserSubnet(run.args[0], subnet); !status)
     FailWithError(status.error(), run.ui);
   run.ui.Ok();
 }
 
-void RemoveClusterUserSubnet(ClusterRun& run) {
+void RemoveClusterUserSubnet(CommandRun& run) {
   RequireArgs(run, 3);
   const std::string& cluster = run.args[0];
   const std::string& cidr = run.args[1];
   const std::string& vlan = run.args[2];
 
-  auto vlans = run.endpoint.GetClusterUserSubnet(cluster);
+  auto vlans = run.endpoint->GetClusterUserSubnet(cluster);
   if (!vlans) FailWithError(vlans.error(), run.ui);
 
   // Only user-managed subnets may be removed this way; the last match wins.
@@ -58,7 +59,7 @@ void RemoveClusterUserSubnet(ClusterRun& run) {
   }
   if (subnetID.empty()) FailWithError(i18n::T("cidr or vlan incorrect {{.ClusterID}}", {{"ClusterID", cluster}}), run.ui);
 
-  if (auto status = run.endpoint.RmClusterUserSubnet(cluster, subnetID, vlan); !status)
+  if (auto status = run.endpoint->RmClusterUserSubnet(cluster, subnetID, vlan); !status)
     FailWithError(status.error(), run.ui);
   run.ui.Ok();
 }

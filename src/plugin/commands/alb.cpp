@@ -1,33 +1,51 @@
-#include "plugin/commands/alb_commands.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/handlers.h"
+#include "plugin/commands/output.h"
+#include "plugin/resources/halden_endpoint.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
 namespace {
 
 // The --albID value; blank, or an ID that cannot name an ALB, is a usage error.
-std::string RequiredALBID(AlbRun& run) {
+std::string RequiredALBID(CommandRun& run) {
   std::string albID = GetRequiredString("albID", std::nullopt, run.cli, run.ui);
   if (albID.empty() || albID.find("alb") == std::string::npos) FailWithUsage(run.cli, run.ui);
   return albID;
 }
 
-void Detail(terminal::UI& ui, std::string_view label, int tabs, const std::string& value) {
-  ui.Say(terminal::EntityNameColor(label) + std::string(tabs, '\t') + GetDisplayParameter(value));
-}
-
 }  // namespace
 
-void GetALB(AlbRun& run) {
+void ListALBTypes(CommandRun& run) {
+  auto types = run.endpoint->GetALBTypes();
+  if (!types) FailWithError(types.error(), run.ui);
+  PrintListing(run, *types, {"ALBs"}, [](const std::string& t) { return std::vector<std::string>{t}; });
+}
+
+void ListALBs(CommandRun& run) {
+  std::string cluster = GetRequiredString("cluster", std::nullopt, run.cli, run.ui);
+  if (cluster.empty()) FailWithUsage(run.cli, run.ui);
+
+  auto albs = run.endpoint->GetClusterALBs(cluster);
+  if (!albs) FailWithError(albs.error(), run.ui);
+  // Silent, the header row has seven empty cells over the five columns.
+  PrintListing(
+      run, *albs, {"ALB ID", "Enabled", "Status", "Type", "ALB IP"},
+      [](const model::ALBConfig& a) {
+        return std::vector<std::string>{GetDisplayParameter(a.AlbID), GetDisplayParameter(a.Enable ? "true" : "false"),
+                                        GetDisplayParameter(a.State), GetDisplayParameter(a.AlbType),
+                                        GetDisplayParameter(a.AlbIP)};
+      },
+      7);
+}
+
+void GetALB(CommandRun& run) {
   std::string albID = RequiredALBID(run);
   if (!run.json) run.ui.Say("Retrieving alb %s...", terminal::EntityNameColor(albID));
 
-  auto alb = run.endpoint.GetClusterALB(albID);
+  auto alb = run.endpoint->GetClusterALB(albID);
   if (!alb) FailWithError(alb.error(), run.ui);
-  if (run.json) {
-    WriteJSON(*alb, run.ui);
-    return;
-  }
+  if (WroteJSON(run, *alb)) return;
 
   const model::ALBConfig& a = *alb;
   run.ui.Ok();
@@ -40,7 +58,7 @@ void GetALB(AlbRun& run) {
   Detail(run.ui, "Replicas", 2, a.NumOfInstances);
 }
 
-void ConfigureALB(AlbRun& run) {
+void ConfigureALB(CommandRun& run) {
   run.ui.Say("Configuring ALB...");
   std::string albID = RequiredALBID(run);
   bool enable = GetFlag("enable", run.cli);
@@ -55,7 +73,7 @@ void ConfigureALB(AlbRun& run) {
   config.AlbIP = GetRequiredString("user-ip", std::string(), run.cli, run.ui);
   trace::Logln("Configuring ALB", model::Marshal(config));
 
-  if (auto status = run.endpoint.ConfigureALB(albID, config); !status) FailWithError(status.error(), run.ui);
+  if (auto status = run.endpoint->ConfigureALB(albID, config); !status) FailWithError(status.error(), run.ui);
   run.ui.Ok();
 }
 

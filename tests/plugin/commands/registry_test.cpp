@@ -1,0 +1,92 @@
+#include "plugin/commands/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "plugin/commands/app.h"
+#include "plugin/models/command_table.h"
+#include "sdk/common/failure.h"
+#include "support/temp_home.h"
+
+namespace kf::plugin::commands {
+namespace {
+
+std::set<std::string> TableNames() {
+  models::InitCommandTable();
+  std::set<std::string> names;
+  for (const auto& c : models::CLICommands()) names.insert(c.name);
+  return names;
+}
+
+TEST(CommandRegistry, NamesTheCommandsOfTheTableBothWays) {
+  std::set<std::string> table = TableNames();
+  ASSERT_FALSE(table.empty());
+  std::set<std::string> registered;
+  for (const auto& row : CommandRegistry()) {
+    EXPECT_TRUE(registered.insert(std::string(row.name)).second) << "registered twice: " << row.name;
+    EXPECT_TRUE(table.count(std::string(row.name))) << "registered but not in the command table: " << row.name;
+    EXPECT_NE(row.handler, nullptr) << row.name;
+  }
+  for (const auto& name : table)
+    EXPECT_TRUE(registered.count(name)) << "in the command table, not registered: " << name;
+}
+
+TEST(CommandRegistry, FindsRowsByExactName) {
+  const CommandRow* clusters = FindCommand("clusters");
+  ASSERT_NE(clusters, nullptr);
+  EXPECT_EQ(clusters->name, "clusters");
+  EXPECT_EQ(clusters->frame, Frame::Cluster);
+  EXPECT_EQ(FindCommand("cluster"), nullptr);
+  EXPECT_EQ(FindCommand("Clusters"), nullptr);
+  EXPECT_EQ(FindCommand(""), nullptr);
+}
+
+// The application over a host home without a signed-in account.
+class SignedOut : public ::testing::Test {
+ protected:
+  SignedOut() : home("CIRRANE_HOME", dir.path()) { TableNames(); }
+
+  // What one run of `command` prints, and whether it ended in the run's failure.
+  std::pair<std::string, bool> Run(const std::string& command) {
+    auto context = sdk::GetPluginContext("kubeforge");
+    std::istringstream in;
+    std::ostringstream out;
+    terminal::TerminalUI ui(in, out);
+    cli::App app = GetCLIApp(*context, ui);
+    bool failed = false;
+    try {
+      app.Run({"kube", command});
+    } catch (const RunFailure&) {
+      failed = true;
+    }
+    return {out.str(), failed};
+  }
+
+  kf::testing::TempDir dir;
+  kf::testing::ScopedEnv home;
+};
+
+TEST_F(SignedOut, FramesThatNeedAnAccountStopBeforeTheHandler) {
+  for (const auto& row : CommandRegistry()) {
+    if (row.frame == Frame::Init || row.frame == Frame::Auth) continue;
+    auto [out, failed] = Run(std::string(row.name));
+    EXPECT_TRUE(failed) << row.name;
+    EXPECT_EQ(out, "FAILED\nThe client is not yet configured. Run `cir login`.\n\n") << row.name;
+  }
+}
+
+TEST_F(SignedOut, TheAuthFrameLeavesTheCheckToItsHandlers) {
+  auto [shown, shownFailed] = Run("api");
+  EXPECT_FALSE(shownFailed);
+  EXPECT_NE(shown.find("API Endpoint:"), std::string::npos) << shown;
+
+  auto [unset, unsetFailed] = Run("credentials-unset");
+  EXPECT_TRUE(unsetFailed);
+  EXPECT_EQ(unset, "FAILED\nThe client is not yet configured. Run `cir login`.\n\n");
+}
+
+}  // namespace
+}  // namespace kf::plugin::commands
