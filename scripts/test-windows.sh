@@ -15,11 +15,15 @@ JOBS=${KF_JOBS:-2}
 NICE="nice -n 15"
 
 ./scripts/install-deps.sh
-if ! command -v wine64 >/dev/null; then
+# Debian's wine64 holds the 64-bit loader; the wine package puts the `wine` and
+# `wineserver` commands on the path (no 32-bit half is needed for a 64-bit program).
+if ! command -v wineserver >/dev/null || ! dpkg-query -W -f='${Status}' wine64 2>/dev/null | grep -q "ok installed"; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends wine64 >&2
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends wine wine64 >&2
 fi
+WINE=${KF_WINE:-$(command -v wine64 || command -v wine)}
+export KF_WINE=$WINE
 
 # kubeforge.exe and the cross-compiled tests (the release binary's recipe).
 ./scripts/build-release.sh windows >/dev/null
@@ -34,9 +38,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer prompts
 export LANG=C.UTF-8
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p 2>/dev/null || true  # one already serving this prefix is as good
 trap 'wineserver -k 2>/dev/null || true' EXIT
-$NICE wine64 wineboot --init >/dev/null 2>&1 || true
+# Booted before any test: the services Wine starts on first use would otherwise inherit,
+# and hold open, the output pipes of whichever test process came first.
+$NICE "$WINE" wineboot --init >/dev/null 2>&1 </dev/null || true
 
 failed=0
 if [ "$MODE" != --e2e-only ]; then
@@ -44,7 +50,7 @@ if [ "$MODE" != --e2e-only ]; then
   for t in "$BUILD"/tests/*_tests.exe; do
     echo "== $(basename "$t")"
     # The tests find their helper programs beside themselves.
-    if ! (cd "$(dirname "$t")" && $NICE wine64 "$(basename "$t")" --gtest_brief=1); then
+    if ! (cd "$(dirname "$t")" && $NICE "$WINE" "$(basename "$t")" --gtest_brief=1); then
       failed=1
     fi
   done
@@ -53,7 +59,9 @@ fi
 if [ "$MODE" != --unit-only ]; then
   # The native suite's end-to-end executable holds the Windows tier; built as the Linux suite builds it.
   NATIVE=${KF_TEST_BUILD_DIR:-build/asan}
-  $NICE cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON >/dev/null
+  LINUX_PREFIX=$(./scripts/build-deps.sh linux | tail -1)
+  $NICE cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON -DKF_WERROR=ON \
+    -DKF_DEPS_PREFIX="$LINUX_PREFIX" >/dev/null
   $NICE cmake --build "$NATIVE" -j "$JOBS" --target plugin_e2e_tests kubeforge
   echo "== Windows end-to-end tier"
   if ! KF_WINDOWS_KUBEFORGE="$ROOT/dist/kubeforge.exe" "$NATIVE/tests/plugin_e2e_tests" \

@@ -29,14 +29,7 @@ bool Digits(std::string_view s, std::size_t pos, std::size_t width, int& out) {
 TimePoint SystemNow() { return std::chrono::system_clock::now(); }
 
 std::string FormatRFC3339(TimePoint t) {
-  std::time_t secs = std::chrono::system_clock::to_time_t(std::chrono::floor<seconds>(t));
-  std::tm local = resources::LocalTime(secs);
-  char buf[40];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string s = buf;
-  std::string zone = s.substr(19);  // "+0100"
-  if (zone == "+0000" || zone.size() != 5) return s.substr(0, 19) + "Z";
-  return s.substr(0, 19) + zone.substr(0, 3) + ":" + zone.substr(3);
+  return resources::LocalRFC3339(std::chrono::system_clock::to_time_t(std::chrono::floor<seconds>(t)));
 }
 
 std::optional<TimePoint> ParseRFC3339(std::string_view s) {

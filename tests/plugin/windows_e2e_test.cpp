@@ -29,6 +29,15 @@ std::string WindowsPath(const std::string& unixPath) {
   return out;
 }
 
+// curl's Schannel backend, checking the server against a CA file by itself, matches
+// the host only against the certificate's DNS names, never its IP addresses; the
+// sandbox certificate names localhost as well.
+std::string ByName(std::string url) {
+  const std::string ip = "://127.0.0.1:";
+  if (auto at = url.find(ip); at != std::string::npos) url.replace(at, ip.size(), "://localhost:");
+  return url;
+}
+
 class WindowsBuild : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +51,7 @@ class WindowsBuild : public ::testing::Test {
   // kubeforge.exe in `home` (a Unix path, shown to it as a Windows one), pointed at e's sandbox.
   ProcessResult Run(const E2E& e, const std::string& home, const std::vector<std::string>& args,
                     ProcessOptions options = {}) const {
-    for (auto& [k, v] : e.Environment()) options.env.emplace(k, v);
+    for (auto& [k, v] : e.Environment()) options.env.emplace(k, v ? std::optional<std::string>(ByName(*v)) : v);
     options.env["CIRRANE_HOME"] = WindowsPath(home);
     options.env["SSL_CERT_FILE"] = WindowsPath(*e.Environment().at("SSL_CERT_FILE"));
     options.env.emplace("CIRRANE_TRACE", std::nullopt);
@@ -69,7 +78,7 @@ TEST_F(WindowsBuild, MetadataIsByteForByteTheLinuxOne) {
 
 TEST_F(WindowsBuild, InitListGetAndConfigDownloadWithTheSetLine) {
   E2E e;
-  const std::string base = *e.Environment().at("KUBEFORGE_HALDEN_US_SOUTH");
+  const std::string base = ByName(*e.Environment().at("KUBEFORGE_HALDEN_US_SOUTH"));
   auto init = Run(e, e.home(), {"init", "--host", base});
   ASSERT_EQ(init.status, 0) << init.out << init.err;
   EXPECT_NE(init.out.find("OK"), std::string::npos) << init.out;

@@ -32,6 +32,22 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// `path` with this system's separator ('\\' on Windows), as the product prints paths.
+std::string NativePath(std::string path);
+// Points the user's home directory at `path` by this system's rule (HOME; on Windows
+// USERPROFILE, with HOMEDRIVE and HOMEPATH unset); restores the old state when destroyed.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& path);
+
+ private:
+#ifdef _WIN32
+  ScopedEnv drive_, path_, profile_;
+#else
+  ScopedEnv home_;
+#endif
+};
+
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
 // Permission bits of a file or directory.

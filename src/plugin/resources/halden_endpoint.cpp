@@ -18,18 +18,6 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-std::string RFC3339(Clock::time_point t) {
-  std::time_t secs = Clock::to_time_t(t);
-  std::tm local = LocalTime(secs);
-  char buf[40];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string s = buf;
-  // "+0100" -> "+01:00", "+0000" -> "Z"
-  std::string zone = s.substr(19);
-  if (zone == "+0000") return s.substr(0, 19) + "Z";
-  return s.substr(0, 19) + zone.substr(0, 3) + ":" + zone.substr(3);
-}
-
 // Base64url without padding; nothing on a character outside the alphabet.
 std::optional<std::string> DecodeBase64URL(std::string_view in) {
   auto value = [](char c) -> int {
@@ -292,7 +280,7 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
   std::string requestDump = outcome.response && !outcome.response->RequestDump.empty()
                                 ? outcome.response->RequestDump
                                 : SynthesizedDump(*wire);
-  trace::Logf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), RFC3339(start), Sanitize(requestDump));
+  trace::Logf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), LocalRFC3339(Clock::to_time_t(start)), Sanitize(requestDump));
 
   if (!failure.ReqID.empty()) {
     trace::Logf(kRequestFailedWithResponse, ResponseText(outcome.response));
@@ -323,7 +311,7 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
     return Error{rendered.error()};
   }
   double elapsed = std::chrono::duration<double, std::milli>(end - start).count();
-  trace::Logf("\n%s [%s] %s %.0fms\n%s\n%s\n%s\n\n", terminal::HeaderColor("RESPONSE:"), RFC3339(end),
+  trace::Logf("\n%s [%s] %s %.0fms\n%s\n%s\n%s\n\n", terminal::HeaderColor("RESPONSE:"), LocalRFC3339(Clock::to_time_t(end)),
               terminal::HeaderColor("Elapsed:"), elapsed, Sanitize(response.ResponseDump),
               terminal::HeaderColor("Body:"), *rendered);
   return Status::Ok();

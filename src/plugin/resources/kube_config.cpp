@@ -17,6 +17,7 @@
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
+#include "sdk/common/utf16.h"
 #include "sdk/configuration/defaults.h"
 #include "sdk/configuration/file_io.h"
 #include "sdk/trace/trace.h"
@@ -54,7 +55,7 @@ std::int64_t MaxBytes() {
 }
 
 Error FsError(const std::string& what, const fs::path& path, const std::error_code& ec) {
-  return Error{what + " " + path.string() + ": " + ec.message()};
+  return Error{what + " " + Utf8FromPath(path) + ": " + ec.message()};
 }
 
 // Creates the directory and its missing parents, each new one with `perms`.
@@ -76,7 +77,7 @@ Result<std::vector<fs::directory_entry>> SortedEntries(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
   if (ec) return FsError("open", dir, ec);
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    return a.path().filename().string() < b.path().filename().string();
+    return Utf8FromPath(a.path().filename()) < Utf8FromPath(b.path().filename());
   });
   return entries;
 }
@@ -99,7 +100,7 @@ Result<fs::path> EntryPath(const fs::path& target, const std::string& name) {
     if (sep == std::string::npos) break;
     start = sep + 1;
   }
-  return (target / fs::path(name)).lexically_normal();
+  return (target / PathFromUtf8(name)).lexically_normal();
 }
 
 // Removes the file, or the folder with all it holds, when it goes out of scope.
@@ -126,9 +127,9 @@ std::mt19937& Random() {
 // and moved into place only when complete, so a refused or broken archive leaves
 // nothing half written. Its name tells a later run that it is ours.
 Result<fs::path> MakeStagingDir(const fs::path& baseDir) {
-  std::string prefix = configuration::TempFilePrefix((baseDir / "kubeConfig").string());
+  std::string prefix = configuration::TempFilePrefix(Utf8FromPath(baseDir / "kubeConfig"));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path dir = prefix + std::to_string(Random()());
+    fs::path dir = PathFromUtf8(prefix + std::to_string(Random()()));
     std::error_code ec;
     if (fs::create_directory(dir, ec)) {
       fs::permissions(dir, kDirPerms, ec);
@@ -157,7 +158,7 @@ Status writeFile(const std::string& name, std::istream& source, fs::perms perms)
   std::error_code ec;
   File out(OpenFile(name.c_str(), "w+b"));
   if (!out) return Error{Format("open %s: %s", name, std::string(std::strerror(errno)))};
-  fs::permissions(name, perms & fs::perms(kOwnerFileBits), ec);
+  fs::permissions(PathFromUtf8(name), perms & fs::perms(kOwnerFileBits), ec);
   char buf[1 << 15];
   bool failed = false;
   while (source) {
@@ -171,20 +172,20 @@ Status writeFile(const std::string& name, std::istream& source, fs::perms perms)
   if (source.bad()) failed = true;
   if (std::fclose(out.release()) != 0) failed = true;
   if (failed) {
-    fs::remove(name, ec);
+    fs::remove(PathFromUtf8(name), ec);
     return Error{Format("write %s: copy failed", name)};
   }
   return Status::Ok();
 }
 
 Result<std::string> kubeConfigDir(const std::string& baseDir) {
-  auto entries = SortedEntries(baseDir);
+  auto entries = SortedEntries(PathFromUtf8(baseDir));
   if (!entries) return Error{entries.error()};
   for (const auto& e : *entries) {
     std::error_code ec;
     // a symbolic link is not taken for the extracted directory
-    if (fs::is_directory(e.symlink_status(ec)) && e.path().filename().string().rfind("kubeConfig", 0) == 0) {
-      return (fs::path(baseDir) / e.path().filename()).string();
+    if (fs::is_directory(e.symlink_status(ec)) && Utf8FromPath(e.path().filename()).rfind("kubeConfig", 0) == 0) {
+      return Utf8FromPath(PathFromUtf8(baseDir) / e.path().filename());
     }
   }
   return Error{std::string(kNoExtractedDirectory)};
@@ -205,7 +206,7 @@ Status unzip(const std::string& source, const std::string& destination) {
   if (count < 0 || static_cast<std::uint64_t>(count) > maxEntries) {
     return Error{Format(kArchiveTooManyEntries, static_cast<std::int64_t>(maxEntries))};
   }
-  if (auto ec = MkdirAll(destination, kDirPerms)) return FsError("mkdir", destination, ec);
+  if (auto ec = MkdirAll(PathFromUtf8(destination), kDirPerms)) return FsError("mkdir", PathFromUtf8(destination), ec);
   std::uint64_t bytesLeft = configuration::SettingNumber(configuration::Setting::KubeConfigMaxBytes);
   for (zip_int64_t i = 0; i < count; ++i) {
     Status s = extractAndWriteFile(destination, archive.get(), static_cast<zip_uint64_t>(i), bytesLeft);
@@ -236,7 +237,7 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   ZipEntry data(zip_fopen_index(archive, index, 0));
   if (!data) return Error{Format("zip: %s: %s", name, std::string(zip_strerror(archive)))};
 
-  auto path = EntryPath(target, name);
+  auto path = EntryPath(PathFromUtf8(target), name);
   if (!path) return Error{path.error()};
 
   std::error_code ec;
@@ -246,9 +247,9 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   }
   MkdirAll(path->parent_path(), kDirPerms);
   // never write through a link that is already there
-  if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", path->string())};
-  File out(OpenFile(path->string().c_str(), "wb"));
-  if (!out) return Error{Format("open %s: %s", path->string(), std::string(std::strerror(errno)))};
+  if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", Utf8FromPath(*path))};
+  File out(OpenFile(Utf8FromPath(*path), "wb"));
+  if (!out) return Error{Format("open %s: %s", Utf8FromPath(*path), std::string(std::strerror(errno)))};
   fs::permissions(*path, fs::perms(bits), ec);
   char buf[1 << 15];
   while (true) {
@@ -259,10 +260,10 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
     if (static_cast<std::uint64_t>(n) > bytesLeft) return Error{Format(kArchiveTooLarge, MaxBytes())};
     bytesLeft -= static_cast<std::uint64_t>(n);
     if (std::fwrite(buf, 1, static_cast<std::size_t>(n), out.get()) != static_cast<std::size_t>(n)) {
-      return Error{Format("write %s: %s", path->string(), std::string(std::strerror(errno)))};
+      return Error{Format("write %s: %s", Utf8FromPath(*path), std::string(std::strerror(errno)))};
     }
   }
-  if (std::fclose(out.release()) != 0) return Error{Format("write %s: close failed", path->string())};
+  if (std::fclose(out.release()) != 0) return Error{Format("write %s: close failed", Utf8FromPath(*path))};
   return Status::Ok();
 }
 
@@ -303,56 +304,56 @@ Result<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clust
   if (Status s = CheckClusterDirName(clusterNameOrID); !s) return Error{s.error()};
   std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
   path = Format("%s?format=yaml", path);
-  fs::path dir = fs::path(baseDir) / (clusterNameOrID + (admin ? "-admin" : ""));
+  fs::path dir = PathFromUtf8(baseDir) / PathFromUtf8(clusterNameOrID + (admin ? "-admin" : ""));
   MkdirAll(dir, kDirPerms);
-  fs::path file = dir / Format("kube-config-%s.yml", clusterNameOrID);
+  fs::path file = dir / PathFromUtf8(Format("kube-config-%s.yml", clusterNameOrID));
   std::error_code ec;
   fs::remove_all(file, ec);
   if (ec) return FsError("remove", file, ec);
-  if (Status s = DownloadBinary(path, file.string()); !s) return Error{s.error()};
-  return file.string();
+  if (Status s = DownloadBinary(path, Utf8FromPath(file)); !s) return Error{s.error()};
+  return Utf8FromPath(file);
 }
 
 Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
                                                     bool admin) {
   if (Status s = CheckClusterDirName(clusterNameOrID); !s) return Error{s.error()};
-  MkdirAll(baseDir, kDirPerms);
+  MkdirAll(PathFromUtf8(baseDir), kDirPerms);
   std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
 
   // A name of our own: never write over another run's archive.
   fs::path archive;
   for (int attempt = 0;; ++attempt) {
-    archive = fs::path(baseDir) / ArchiveName();
-    File reserved(OpenFile(archive.string().c_str(), "wbx"));
+    archive = PathFromUtf8(baseDir) / ArchiveName();
+    File reserved(OpenFile(Utf8FromPath(archive), "wbx"));
     if (reserved) break;
     if (errno != EEXIST || attempt >= 1000) {
-      return Error{Format("create %s: %s", archive.string(), std::string(std::strerror(errno)))};
+      return Error{Format("create %s: %s", Utf8FromPath(archive), std::string(std::strerror(errno)))};
     }
   }
   RemoveOnExit removeArchive(archive);
 
-  if (Status s = DownloadBinary(path, archive.string()); !s) return Error{s.error()};
-  configuration::RemoveStaleTempFiles((fs::path(baseDir) / "kubeConfig").string());
-  auto staging = MakeStagingDir(baseDir);
+  if (Status s = DownloadBinary(path, Utf8FromPath(archive)); !s) return Error{s.error()};
+  configuration::RemoveStaleTempFiles(Utf8FromPath(PathFromUtf8(baseDir) / "kubeConfig"));
+  auto staging = MakeStagingDir(PathFromUtf8(baseDir));
   if (!staging) return Error{staging.error()};
   RemoveOnExit removeStaging(*staging);
-  if (Status s = unzip(archive.string(), staging->string()); !s) return Error{s.error()};
-  auto extracted = kubeConfigDir(staging->string());
+  if (Status s = unzip(Utf8FromPath(archive), Utf8FromPath(*staging)); !s) return Error{s.error()};
+  auto extracted = kubeConfigDir(Utf8FromPath(*staging));
   if (!extracted) return Error{extracted.error()};
   trace::Logf("Located unzipped directory: %s", *extracted);
 
-  fs::path target = fs::path(baseDir) / (clusterNameOrID + (admin ? "-admin" : ""));
+  fs::path target = PathFromUtf8(baseDir) / PathFromUtf8(clusterNameOrID + (admin ? "-admin" : ""));
   std::error_code ec;
   fs::remove_all(target, ec);
   if (ec) return FsError("remove", target, ec);
-  fs::rename(*extracted, target, ec);
-  if (ec) return Error{Format(kCannotMoveExtracted, target.string())};
+  fs::rename(PathFromUtf8(*extracted), target, ec);
+  if (ec) return Error{Format(kCannotMoveExtracted, Utf8FromPath(target))};
 
   auto entries = SortedEntries(target);
   if (!entries) return Error{entries.error()};
   for (const auto& e : *entries) {
-    std::string name = e.path().filename().string();
-    if (name.find(".yml") != std::string::npos) return Format("%s/%s", target.string(), name);
+    std::string name = Utf8FromPath(e.path().filename());
+    if (name.find(".yml") != std::string::npos) return Format("%s/%s", Utf8FromPath(target), name);
   }
   return Error{std::string(kNoKubeConfigInArchive)};
 }

@@ -17,4 +17,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // Broken-down local time of `t`.
 std::tm LocalTime(std::time_t t);
 
+// `t` as local RFC 3339 time, "2024-05-01T10:00:00+02:00" ("Z" for UTC).
+std::string LocalRFC3339(std::time_t t);
+
 }  // namespace kf::plugin::resources

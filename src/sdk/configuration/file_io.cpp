@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "sdk/common/utf16.h"
+
 namespace kf::configuration {
 namespace fs = std::filesystem;
 namespace {
@@ -25,10 +27,10 @@ FileError ErrnoFailure(const std::string& op, const std::string& what, int err) 
 }
 
 std::string TempFilePrefix(const std::string& path) {
-  fs::path target(path);
-  std::string name = "." + target.filename().string() + std::string(kTempMarker) +
+  fs::path target = PathFromUtf8(path);
+  std::string name = "." + Utf8FromPath(target.filename()) + std::string(kTempMarker) +
                      std::to_string(CurrentProcessID()) + "-";
-  return (target.parent_path() / name).string();
+  return Utf8FromPath(target.parent_path() / PathFromUtf8(name));
 }
 
 std::optional<long> TempFileWriter(std::string_view fileName, std::string_view targetName) {
@@ -44,13 +46,13 @@ std::optional<long> TempFileWriter(std::string_view fileName, std::string_view t
 }
 
 void RemoveStaleTempFiles(const std::string& path) {
-  fs::path target(path);
+  fs::path target = PathFromUtf8(path);
   fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string name = target.filename().string();
+  std::string name = Utf8FromPath(target.filename());
   long self = CurrentProcessID();
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    auto writer = TempFileWriter(it->path().filename().string(), name);
+    auto writer = TempFileWriter(Utf8FromPath(it->path().filename()), name);
     // One of ours carrying our own number was left by an earlier process that had
     // it: this process has no save of this file under way while it starts one.
     if (!writer || (*writer != self && ProcessAlive(*writer))) continue;
@@ -69,11 +71,11 @@ std::optional<FileError> ReplaceFile(const std::string& path, const std::string&
   if (auto err = WriteNewFile(TempFilePrefix(path), content, mode, tmp)) return err;
   if (int err = rename(tmp, path); err != 0) {
     std::error_code ignored;
-    fs::remove(tmp, ignored);
+    fs::remove(PathFromUtf8(tmp), ignored);
     return ErrnoFailure("rename", tmp + " " + path, err);
   }
   // Make the new directory entry itself durable; a failure here loses nothing already written.
-  std::string dir = fs::path(path).parent_path().string();
+  std::string dir = Utf8FromPath(PathFromUtf8(path).parent_path());
   SyncDirectory(dir.empty() ? "." : dir);
   return std::nullopt;
 }

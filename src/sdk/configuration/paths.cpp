@@ -2,13 +2,14 @@
 
 #include <filesystem>
 
+#include "sdk/common/utf16.h"
 #include "sdk/configuration/file_io.h"
 #include "sdk/configuration/home.h"
 
 namespace kf::configuration {
 
 std::string JoinPath(const std::string& a, const std::string& b) {
-  return (std::filesystem::path(a) / b).lexically_normal().string();
+  return Utf8FromPath((PathFromUtf8(a) / PathFromUtf8(b)).lexically_normal());
 }
 
 std::string ConfigDir() {

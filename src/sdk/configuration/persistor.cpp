@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "sdk/common/utf16.h"
+
 namespace kf::configuration {
 
 DiskPersistor::DiskPersistor(std::string filePath, RenameFunc rename)
@@ -11,7 +13,7 @@ bool DiskPersistor::Exists() { return FileExists(filePath_); }
 
 Status DiskPersistor::Load(DataInterface& record) {
   std::optional<FileError> failure =
-      MakeDirs(std::filesystem::path(filePath_).parent_path().string(), 0700);
+      MakeDirs(Utf8FromPath(PathFromUtf8(filePath_).parent_path()), 0700);
   if (!failure) {
     // Saves clean up after killed runs too, but a run may have nothing to save.
     RemoveStaleTempFiles(filePath_);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_home.h"
+
 namespace kf::plugin::commands {
 namespace {
 
@@ -40,10 +42,24 @@ TEST(KubeconfigLine, WindowsShellFormRemovesOnlyTheFirstColon) {
   EXPECT_EQ(WindowsKubeconfigLine("C:\\a\\c.yml", false), "SET KUBECONFIG=C:\\a\\c.yml");
 }
 
+#ifndef _WIN32
 TEST(KubeconfigLine, ThisSystemUsesThePosixForm) {
   EXPECT_EQ(KubeconfigLine("/tmp/x/./c1/../c1/kube.yml"), "export KUBECONFIG=/tmp/x/c1/kube.yml");
   EXPECT_FALSE(OperatingSystemName().empty());
 }
+#else
+TEST(KubeconfigLine, WindowsPicksTheFormBySHELL) {
+  {
+    kf::testing::ScopedEnv shell("SHELL", std::nullopt);
+    EXPECT_EQ(KubeconfigLine("C:/Users/me/./c1/../c1/kube.yml"), "SET KUBECONFIG=C:\\Users\\me\\c1\\kube.yml");
+  }
+  {
+    kf::testing::ScopedEnv shell("SHELL", "/usr/bin/bash");
+    EXPECT_EQ(KubeconfigLine("C:\\Users\\me\\c1\\kube.yml"), "export KUBECONFIG=/C/Users/me/c1/kube.yml");
+  }
+  EXPECT_EQ(OperatingSystemName(), "windows");
+}
+#endif
 
 }  // namespace
 }  // namespace kf::plugin::commands

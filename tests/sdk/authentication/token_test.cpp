@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "sdk/authentication/endpoints.h"
+#include "support/temp_home.h"
 
 namespace kf::authentication {
 namespace {
@@ -33,16 +34,20 @@ TEST(TokenErrorTest, Texts) {
 }
 
 TEST(EndpointSettingsTest, EnvironmentOverridesDefaults) {
-  unsetenv("KUBEFORGE_UAA_CLIENT_ID");
-  unsetenv("KUBEFORGE_UAA_CLIENT_SECRET");
-  ClientIdentity defaults = UAAClientIdentity();
+  ClientIdentity defaults;
+  {
+    kf::testing::ScopedEnv id("KUBEFORGE_UAA_CLIENT_ID", std::nullopt);
+    kf::testing::ScopedEnv secret("KUBEFORGE_UAA_CLIENT_SECRET", std::nullopt);
+    defaults = UAAClientIdentity();
+  }
   EXPECT_FALSE(defaults.ID.empty());
   EXPECT_EQ(defaults.Secret, "");
-  setenv("KUBEFORGE_UAA_CLIENT_ID", "other-client", 1);
-  setenv("KUBEFORGE_UAA_CLIENT_SECRET", "s3", 1);
-  ClientIdentity overridden = UAAClientIdentity();
-  unsetenv("KUBEFORGE_UAA_CLIENT_ID");
-  unsetenv("KUBEFORGE_UAA_CLIENT_SECRET");
+  ClientIdentity overridden;
+  {
+    kf::testing::ScopedEnv id("KUBEFORGE_UAA_CLIENT_ID", "other-client");
+    kf::testing::ScopedEnv secret("KUBEFORGE_UAA_CLIENT_SECRET", "s3");
+    overridden = UAAClientIdentity();
+  }
   EXPECT_EQ(overridden.ID, "other-client");
   EXPECT_EQ(overridden.Secret, "s3");
   EXPECT_EQ(SettingValue("NO_SUCH_SETTING"), "");

@@ -11,40 +11,44 @@
 namespace kf::configuration {
 namespace {
 
+using kf::testing::NativePath;
 using kf::testing::ScopedEnv;
+using kf::testing::ScopedHome;
 using kf::testing::TempDir;
 
 TEST(ConfigDir, CirraneHomeWinsOverHome) {
   TempDir home, cirrane;
   ScopedEnv h("HOME", home.path());
   ScopedEnv c("CIRRANE_HOME", cirrane.path());
-  EXPECT_EQ(ConfigFilePath(), cirrane.path() + "/.cirrane/config.json");
-  EXPECT_EQ(CFConfigFilePath(), cirrane.path() + "/.cirrane/.cf/config.json");
-  EXPECT_EQ(PluginDir("kubeforge"), cirrane.path() + "/.cirrane/plugins/kubeforge");
+  EXPECT_EQ(ConfigFilePath(), NativePath(cirrane.path() + "/.cirrane/config.json"));
+  EXPECT_EQ(CFConfigFilePath(), NativePath(cirrane.path() + "/.cirrane/.cf/config.json"));
+  EXPECT_EQ(PluginDir("kubeforge"), NativePath(cirrane.path() + "/.cirrane/plugins/kubeforge"));
 }
 
 TEST(ConfigDir, EmptyCirraneHomeFallsBackToHome) {
   TempDir home;
-  ScopedEnv h("HOME", home.path());
+  ScopedHome h(home.path());
   for (std::optional<std::string> value : {std::optional<std::string>(""), std::optional<std::string>()}) {
     ScopedEnv c("CIRRANE_HOME", value);
-    EXPECT_EQ(ConfigDir(), home.path() + "/.cirrane");
-    EXPECT_EQ(CFConfigDir(), home.path() + "/.cirrane/.cf");
+    EXPECT_EQ(ConfigDir(), NativePath(home.path() + "/.cirrane"));
+    EXPECT_EQ(CFConfigDir(), NativePath(home.path() + "/.cirrane/.cf"));
   }
 }
 
 TEST(ConfigDir, TrailingSeparatorInCirraneHomeIsTidied) {
   ScopedEnv c("CIRRANE_HOME", "/srv/cfg/");
-  EXPECT_EQ(ConfigDir(), "/srv/cfg/.cirrane");
+  EXPECT_EQ(ConfigDir(), NativePath("/srv/cfg/.cirrane"));
 }
 
 TEST(CirraneTmpDir, CreatesMissingParentsWith0755) {
   TempDir root;
   ScopedEnv c("CIRRANE_HOME", root / "deep/er");
   std::string tmp = cirraneTmpDir();
-  EXPECT_EQ(tmp, root.path() + "/deep/er/.cirrane/tmp");
+  EXPECT_EQ(tmp, NativePath(root.path() + "/deep/er/.cirrane/tmp"));
   EXPECT_TRUE(std::filesystem::is_directory(tmp));
+#ifndef _WIN32  // Windows has no mode bits; the folder inherits its parent's access list
   EXPECT_EQ(kf::testing::ModeOf(tmp), 0755u);
+#endif
   EXPECT_EQ(cirraneTmpDir(), tmp) << "a second call finds the directory in place";
 }
 
@@ -52,7 +56,7 @@ TEST(CirraneTmpDir, FailureToCreateIsIgnored) {
   TempDir root;
   kf::testing::WriteFileText(root / "file", "x");
   ScopedEnv c("CIRRANE_HOME", root / "file");
-  EXPECT_EQ(cirraneTmpDir(), root.path() + "/file/.cirrane/tmp");
+  EXPECT_EQ(cirraneTmpDir(), NativePath(root.path() + "/file/.cirrane/tmp"));
 }
 
 TEST(HomeDir, WindowsRule) {
@@ -79,8 +83,8 @@ TEST(HomeDir, WindowsRule) {
 
 TEST(HomeDir, PosixRuleUsesHome) {
   TempDir home;
-  ScopedEnv h("HOME", home.path());
-  EXPECT_EQ(UserHomeDir(), home.path());
+  ScopedHome h(home.path());
+  EXPECT_EQ(UserHomeDir(), NativePath(home.path()));
   EnvLookup none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
   EXPECT_EQ(PosixHomeDir(none), "");
 }

@@ -60,7 +60,9 @@ TEST(DiskPersistor, SaveReplacesContentWith0600) {
   t.value = "short";
   ASSERT_TRUE(p.Save(t).ok());
   EXPECT_EQ(ReadFileText(path), "short");
+#ifndef _WIN32  // Windows has no mode bits
   EXPECT_EQ(kf::testing::ModeOf(path), 0600u);
+#endif
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
@@ -81,7 +83,9 @@ TEST(DiskPersistor, ExistsAndLoad) {
   ASSERT_TRUE(p.Load(t).ok());  // a missing file is written from the record
   EXPECT_TRUE(p.Exists());
   EXPECT_EQ(ReadFileText(dir / "a/b/config.json"), "defaults");
+#ifndef _WIN32  // Windows has no mode bits
   EXPECT_EQ(kf::testing::ModeOf(dir / "a"), 0700u);
+#endif
   Text u;
   ASSERT_TRUE(p.Load(u).ok());
   EXPECT_EQ(u.value, "defaults");

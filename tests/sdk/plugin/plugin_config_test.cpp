@@ -30,8 +30,10 @@ TEST_F(Settings, FirstAccessCreatesDirectoryAndEmptyObject) {
   auto cfg = open();
   EXPECT_FALSE(cfg->Get("x").has_value());
   EXPECT_EQ(ReadFileText(file()), "{}");
+#ifndef _WIN32  // Windows has no mode bits
   EXPECT_EQ(kf::testing::ModeOf(dir / "plugins/kubeforge"), 0700u);
   EXPECT_EQ(kf::testing::ModeOf(file()), 0600u);
+#endif
 }
 
 TEST_F(Settings, ArrayOrGarbageIsReplacedByEmptyObject) {

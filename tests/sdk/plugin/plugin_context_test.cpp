@@ -28,7 +28,7 @@ TEST_F(Context, BuiltOverTheHostFilesAndThePluginDirectory) {
       "Account":{"GUID":"acc"},"CheckCLIVersionDisabled":true,"HTTPTimeout":30})");
   WriteFileText(cfFile(), R"({"ConfigVersion":3,"Target":"https://api.eu.orvex.example","APIVersion":""})");
   auto ctx = GetPluginContext("kubeforge");
-  EXPECT_EQ(ctx->PluginDirectory(), dir.path() + "/.cirrane/plugins/kubeforge");
+  EXPECT_EQ(ctx->PluginDirectory(), kf::testing::NativePath(dir.path() + "/.cirrane/plugins/kubeforge"));
   EXPECT_EQ(ctx->Locale(), "de_DE");
   EXPECT_EQ(ctx->AccountID(), "acc");
   EXPECT_EQ(ctx->CloudName(), "staging");

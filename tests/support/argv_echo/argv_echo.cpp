@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +15,7 @@ int main() {
   int count = 0;
   std::unique_ptr<wchar_t*, decltype(&LocalFree)> argv(CommandLineToArgvW(GetCommandLineW(), &count), LocalFree);
   if (!argv) return 1;
+  _setmode(_fileno(stdout), _O_BINARY);  // a text-mode stdout would turn \n into \r\n
   for (int i = 1; i < count; ++i) {
     std::string arg = kf::Narrow(argv.get()[i]);
     std::fwrite(arg.data(), 1, arg.size() + 1, stdout);  // with its terminating NUL

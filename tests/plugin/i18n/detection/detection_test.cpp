@@ -9,6 +9,9 @@ using kf::plugin::i18n::detection::SystemLocaleDetector;
 namespace {
 
 TEST(SystemLocaleDetector, ReadsTheFirstSetLocaleVariable) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows takes the locale from the user's settings, not the environment";
+#endif
   struct Case {
     std::map<std::string, std::string> env;
     const char* locale;
@@ -36,5 +39,15 @@ TEST(SystemLocaleDetector, ReadsTheFirstSetLocaleVariable) {
     EXPECT_EQ(d.DetectLanguage(), c.language) << ::testing::PrintToString(c.env);
   }
 }
+
+#ifdef _WIN32
+TEST(SystemLocaleDetector, WindowsGivesTheUserLocaleAsLanguageAndRegion) {
+  SystemLocaleDetector d;
+  std::string locale = d.DetectLocale();
+  ASSERT_FALSE(locale.empty());
+  EXPECT_EQ(locale.find('_'), std::string::npos) << locale;
+  EXPECT_EQ(locale.rfind(d.DetectLanguage() + "-", 0), 0u) << locale << " / " << d.DetectLanguage();
+}
+#endif
 
 }  // namespace
