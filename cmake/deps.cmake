@@ -62,7 +62,10 @@ if(KF_DEPS_PREFIX)
   if(WIN32)
     add_link_options(-static)
   elseif(KF_SELF_CONTAINED)
-    add_link_options(-static-libstdc++ -static-libgcc)
+    # Packed relative relocations: the loader's share of a start drops by about a
+    # third (24,000 of them, most from the static OpenSSL). The binary needs glibc
+    # 2.36 for other symbols already.
+    add_link_options(-static-libstdc++ -static-libgcc -Wl,-z,pack-relative-relocs)
   endif()
 else()
   find_package(CURL REQUIRED)
