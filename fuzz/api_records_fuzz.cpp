@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "model/list_stream.h"
 #include "model/records.h"
 
 namespace {
@@ -24,6 +25,24 @@ void RoundTrip(std::string_view body) {
   if (Marshal(second) != encoded) kf::fuzz::Violated("encoding is stable", encoded + "\n" + Marshal(second));
   // the form written for --json and to the trace
   (void)MarshalIndent(first, "", "    ");
+}
+
+// A listing read as it arrives, in pieces whose size the body picks, says what
+// decoding the whole body says: the same error text, the same elements.
+template <class T>
+void InPieces(std::string_view body) {
+  std::vector<T> whole;
+  const std::string wholeError = DecodeJSONValue(body, whole, false);
+  std::vector<T> streamed;
+  ListStream<T> stream([&](T&& item) { streamed.push_back(std::move(item)); });
+  const std::size_t piece = 1 + body.size() % 13;
+  for (std::size_t i = 0; i < body.size(); i += piece) stream.Feed(body.substr(i, piece));
+  const std::string streamError = stream.Finish();
+  if (streamError != wholeError) kf::fuzz::Violated("same error in pieces", wholeError + "\n" + streamError);
+  bool decoded = wholeError.empty() || wholeError.rfind("json: cannot unmarshal", 0) == 0;
+  if (decoded && Marshal(streamed) != Marshal(whole)) {
+    kf::fuzz::Violated("same elements in pieces", Marshal(whole) + "\n" + Marshal(streamed));
+  }
 }
 
 using Decoder = void (*)(std::string_view);
@@ -50,6 +69,7 @@ const Decoder kDecoders[] = {
     RoundTrip<std::vector<UserMessage>>,
     RoundTrip<CirraneConfig>,
     RoundTrip<ErrorResponse>,
+    InPieces<Cluster>,
 };
 
 }  // namespace

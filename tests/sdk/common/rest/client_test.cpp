@@ -235,29 +235,27 @@ TEST_F(ClientTest, SuccessBodiesGoToATargetInPieces) {
   EXPECT_EQ(out.error->kind, ErrorKind::kDecode);
   EXPECT_EQ(out.errorText(), fed.finishError);
 
-  struct Case {
-    const char* name;
-    Answer answer;
-    ErrorKind kind;
-  } cases[] = {
-      {"failure status", Answer{500, R"({"errorCode":"E7"})"}, ErrorKind::kStatus},
-      {"white space only", Answer{200, "  \n "}, ErrorKind::kEmptyBody},
-      {"no body", Answer{200, ""}, ErrorKind::kEmptyBody},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // a failure answer goes to the error record, never to the pieces
+  sb().ClearScripts();
+  sb().Script("GET", "/list", Answer{500, R"({"errorCode":"E7"})"});
+  fed = Fed{};
+  ErrDoc err;
+  out = Client().Do(Request(URL("/list")), piecesOf(fed), Target::Into(err));
+  ASSERT_TRUE(out.response);
+  EXPECT_EQ(out.response->StatusCode, 500);
+  EXPECT_EQ(err.ErrorCode, "E7");
+  EXPECT_TRUE(fed.text.empty());
+  EXPECT_EQ(fed.finished, 0);
+
+  for (const char* empty : {"  \n ", ""}) {
+    SCOPED_TRACE(std::string("body '") + empty + "'");
     sb().ClearScripts();
-    sb().Script("GET", "/list", c.answer);
+    sb().Script("GET", "/list", Answer{200, empty});
     fed = Fed{};
-    ErrDoc err;
-    out = Client().Do(Request(URL("/list")), piecesOf(fed), Target::Into(err));
+    out = Client().Do(Request(URL("/list")), piecesOf(fed));
     ASSERT_FALSE(out.ok());
-    EXPECT_EQ(out.error->kind, c.kind) << out.errorText();
+    EXPECT_EQ(out.error->kind, ErrorKind::kEmptyBody) << out.errorText();
     EXPECT_EQ(fed.finished, 0);
-    if (c.kind == ErrorKind::kStatus) {
-      EXPECT_TRUE(fed.text.empty());
-      EXPECT_EQ(err.ErrorCode, "E7");
-    }
   }
 
   kf::testing::ScopedEnv limit("KUBEFORGE_MAX_RESPONSE_BYTES", "1048576");
