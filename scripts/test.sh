@@ -6,7 +6,11 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 BUILD=${KF_TEST_BUILD_DIR:-build/asan}
 # The same libcurl, libzip and yaml-cpp as the release binary (built once, then cached).
-PREFIX=$(./scripts/build-deps.sh linux | tail -1)
+PREFIX=$(./scripts/build-deps.sh linux | tail -1) || PREFIX=""
+if [ -z "$PREFIX" ] || [ ! -f "$PREFIX/.complete" ]; then
+  echo "warning: the release libraries could not be built (see above); testing against the distribution's" >&2
+  PREFIX=""
+fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKF_SANITIZE=ON -DKF_WERROR=ON \
   -DKF_DEPS_PREFIX="$PREFIX" >/dev/null
 cmake --build "$BUILD"
