@@ -1,60 +1,35 @@
 // Start-up cost of the release binary beside a bare C program (SendMetadata, the
 // one request answered without the network), measured in one run with the runs
-// interleaved, so that the load of the machine weighs on both alike. Prints the median CPU time (user + system) and wall time of each
-// command and its ratio to the bare program.
+// interleaved, so that the load of the machine weighs on both alike. Prints the
+// median CPU time (user + system) and wall time of each command and its ratio to
+// the bare program.
 //
 //   kf_startup_bench <kubeforge> <bare> [runs]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process.h"
 
 namespace {
 
-struct Sample {
-  double cpuMs = 0;
-  double wallMs = 0;
-};
+using kf::bench::Command;
+using kf::bench::Measure;
 
-double Ms(const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; }
-
-// One run with output to /dev/null; exits the benchmark when the program fails.
-Sample RunOnce(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", args[0]);
+// One run with its output thrown away; ends the benchmark when the program fails.
+Measure RunOnce(const std::vector<std::string>& argv) {
+  std::string error;
+  auto m = kf::bench::RunMeasured(Command{argv[0], {argv.begin() + 1, argv.end()}}, error);
+  if (!m || m->status != 0) {
+    std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(), m ? std::to_string(m->status).c_str() : error.c_str());
     std::exit(1);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed (status %d)\n", args[0], status);
-    std::exit(1);
-  }
-  return {Ms(usage.ru_utime) + Ms(usage.ru_stime), std::chrono::duration<double, std::milli>(end - start).count()};
+  return *m;
 }
 
 double Median(std::vector<double> v) {
@@ -91,7 +66,7 @@ int main(int argc, char** argv) {
   for (auto& s : subjects) RunOnce(s.argv);  // warm the page cache
   for (int i = 0; i < runs; ++i) {
     for (auto& s : subjects) {
-      Sample x = RunOnce(s.argv);
+      Measure x = RunOnce(s.argv);
       s.cpu.push_back(x.cpuMs);
       s.wall.push_back(x.wallMs);
     }
