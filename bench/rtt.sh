@@ -61,6 +61,13 @@ ip netns exec "$SRV" timeout 600 "$RELAY" --listen "10.231.0.1:$PORT" --connect 
   2>"$WORK/relay-srv.log" &
 PIDS+=($!)
 
+# median_ms SCALE VALUE...: the median of the values times SCALE, in milliseconds
+median_ms() {
+  local scale=$1
+  shift
+  printf '%s\n' "$@" | sort -g | awk -v s="$scale" '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "%.1f", m*s}'
+}
+
 # median_at PORT: median milliseconds of `clusters` through the relay on that port
 median_at() {
   local port=$1 home="$WORK/home-$1" base="https://127.0.0.1:$1"
@@ -80,7 +87,7 @@ median_at() {
       end=${EPOCHREALTIME/./}
       echo $((end - start))
     done' timer "$RUNS" "$KF")
-  printf '%s\n' $times | sort -n | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "%.1f", m/1000}'
+  median_ms 0.001 $times
 }
 
 # curl_median_at PORT: the same for one curl GET of the listing (TCP, TLS, one request:
@@ -96,7 +103,7 @@ curl_median_at() {
       t=$(curl -sf --compressed --cacert "$2" -H "Authorization: $3" -o /dev/null -w "%{time_total}" "$4") || exit 1
       [ "$_" = 0 ] || echo "$t"
     done' timer "$RUNS" "$CA" "$token" "https://127.0.0.1:$1/v1/clusters")
-  printf '%s\n' $times | sort -g | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "%.1f", m*1000}'
+  median_ms 1000 $times
 }
 
 # The client-side relays start here, not inside the measuring function's command
