@@ -70,15 +70,33 @@ median_at() {
     CIRRANE_TRACE=false CIRRANE_COLOR=false)
   ip netns exec "$CLI" "${env[@]}" timeout 60 "$KF" init --host "$base" >/dev/null
   ip netns exec "$CLI" "${env[@]}" timeout 60 "$KF" clusters >/dev/null  # warm-up
-  local times=()
-  for _ in $(seq 1 "$RUNS"); do
-    local start end
-    start=$(date +%s%N)
-    ip netns exec "$CLI" "${env[@]}" timeout 60 "$KF" clusters >/dev/null
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "%.1f", m/1000}'
+  # Timed inside the namespace with the shell's own clock, so that entering the
+  # namespace and starting env do not count as the plugin's time.
+  local times
+  times=$(timeout 600 ip netns exec "$CLI" "${env[@]}" bash -c '
+    for _ in $(seq 1 "$1"); do
+      start=${EPOCHREALTIME/./}
+      "$2" clusters >/dev/null || exit 1
+      end=${EPOCHREALTIME/./}
+      echo $((end - start))
+    done' timer "$RUNS" "$KF")
+  printf '%s\n' $times | sort -n | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "%.1f", m/1000}'
+}
+
+# curl_median_at PORT: the same for one curl GET of the listing (TCP, TLS, one request:
+# 3 RTT on the wire), the measure of what the relays and the sandbox add by themselves.
+# curl's own clock, from its first connect to the end of the answer: its start-up (it
+# loads dozens of shared libraries here) would hide what is being measured.
+curl_median_at() {
+  local token
+  token=$(grep -o '"IAMToken": *"[^"]*"' "$WORK/home/.cirrane/config.json" | sed 's/.*: *"\(.*\)"/\1/')
+  local times
+  times=$(timeout 600 ip netns exec "$CLI" bash -c '
+    for _ in $(seq 0 "$1"); do
+      t=$(curl -sf --compressed --cacert "$2" -H "Authorization: $3" -o /dev/null -w "%{time_total}" "$4") || exit 1
+      [ "$_" = 0 ] || echo "$t"
+    done' timer "$RUNS" "$CA" "$token" "https://127.0.0.1:$1/v1/clusters")
+  printf '%s\n' $times | sort -g | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2; printf "%.1f", m*1000}'
 }
 
 # The client-side relays start here, not inside the measuring function's command
@@ -95,7 +113,11 @@ sleep 0.2
 T_RTT=$(median_at "$PORT")
 T_ZERO=$(median_at $((PORT + 1)))
 CONNS=$(grep -c "^connection" "$WORK/relay-$PORT.log" || true)
-awk -v t="$T_RTT" -v z="$T_ZERO" -v r="$RTT" -v n="$RUNS" -v c="$CONNS" 'BEGIN {
-  printf "clusters at %d ms RTT: %.1f ms (%.2f RTT); at 0 ms: %.1f ms; difference %.2f RTT\n", r, t, t / r, z, (t - z) / r
+C_RTT=$(curl_median_at "$PORT")
+C_ZERO=$(curl_median_at $((PORT + 1)))
+awk -v t="$T_RTT" -v z="$T_ZERO" -v r="$RTT" -v n="$RUNS" -v c="$CONNS" -v ct="$C_RTT" -v cz="$C_ZERO" 'BEGIN {
+  printf "clusters at %d ms RTT: %.1f ms (%.2f RTT) = 4 RTT + %.1f ms; at 0 ms: %.1f ms; difference %.2f RTT\n", r, t, t / r, t - 4 * r, z, (t - z) / r
+  printf "curl GET at %d ms RTT: %.1f ms = 3 RTT + %.1f ms; at 0 ms: %.1f ms (transfer only: what the relays and the sandbox add)\n", r, ct, ct - 3 * r, cz
+  printf "clusters beyond its wire, less what curl has beyond its own: %.1f ms\n", (t - 4 * r) - (ct - 3 * r)
   printf "median of %d runs after one warm-up; %d connections through the delayed relay in %d runs (init included)\n", n, c, n + 2
 }'

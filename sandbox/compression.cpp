@@ -78,7 +78,8 @@ std::string Gzip(std::string_view data) {
   int rc = deflate(&z, Z_FINISH);
   out.resize(z.total_out);
   deflateEnd(&z);
-  return rc == Z_STREAM_END ? out : std::string();
+  if (rc != Z_STREAM_END) return {};
+  return out;
 }
 
 bool AcceptsGzip(std::string_view acceptEncoding) {

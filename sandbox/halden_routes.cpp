@@ -142,6 +142,19 @@ model::Cluster Brief(const HaldenCluster& hc, bool showResources) {
   return c;
 }
 
+// The listing written one cluster at a time: a document tree of a whole large
+// account costs seconds and several times the memory of the text.
+std::string ClusterListing(const HaldenAccount& a) {
+  if (a.clusters.empty()) return model::Marshal(model::Clusters{});
+  std::string text = "[";
+  for (const auto& hc : a.clusters) {
+    if (text.size() > 1) text += ',';
+    text += model::Marshal(Brief(hc, false));
+  }
+  text += ']';
+  return text;
+}
+
 void AddWorkers(HaldenAccount& a, HaldenCluster& hc, const model::WorkerConfig& cfg, const std::string& version) {
   int next = 1;
   for (const auto& w : hc.workers) {
@@ -756,12 +769,7 @@ std::vector<HaldenRoute> MakeRoutes() {
   std::vector<HaldenRoute> r;
   auto add = [&r](const char* m, const char* p, RouteHandler h) { r.push_back({m, Pattern(p), std::move(h)}); };
   add("GET", "clusters", [](Call& c) {
-    if (!c.a.clustersDocument) {
-      model::Clusters out;
-      out.reserve(c.a.clusters.size());
-      for (const auto& hc : c.a.clusters) out.push_back(Brief(hc, false));
-      c.a.clustersDocument = std::make_shared<const CachedBody>(model::Marshal(out));
-    }
+    if (!c.a.clustersDocument) c.a.clustersDocument = std::make_shared<const CachedBody>(ClusterListing(c.a));
     c.res.status = 200;
     SendCached(c.req, c.res, c.a.clustersDocument, "application/json");
   });

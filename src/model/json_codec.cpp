@@ -140,6 +140,11 @@ std::string FormatJSONFloat(double v) {
   return PlainDecimal(v);
 }
 
+void AppendJSONTree(std::string& out, const Json& value, std::string_view prefix, std::string_view indent, int depth,
+                    bool pretty) {
+  Encode(out, value, prefix, indent, depth, pretty);
+}
+
 std::string EncodeJSON(const Json& value) {
   std::string out;
   Encode(out, value, "", "", 0, false);

@@ -16,6 +16,10 @@ std::string EncodeJSON(const Json& value);
 // `indent`; empty arrays and objects stay "[]" and "{}". No trailing newline.
 std::string EncodeJSONIndent(const Json& value, std::string_view prefix, std::string_view indent);
 
+// Appends `value` at nesting `depth` of a larger text; `pretty` selects the indented form.
+void AppendJSONTree(std::string& out, const Json& value, std::string_view prefix, std::string_view indent, int depth,
+                    bool pretty);
+
 // Appends `s` as a quoted JSON string.
 void AppendJSONString(std::string& out, std::string_view s);
 

@@ -11,6 +11,22 @@ bool IsScalarChar(char c) {
          c == '.';
 }
 
+// Length of the run at the start of `s` that leaves the element's state as it is:
+// anything but a quote or backslash inside a string, anything but quotes and
+// brackets outside one. Most of a listing is such runs, so they are copied whole.
+std::size_t PlainRun(std::string_view s, bool inString) {
+  std::size_t n = 0;
+  if (inString) {
+    while (n < s.size() && s[n] != '"' && s[n] != '\\') ++n;
+    return n;
+  }
+  for (; n < s.size(); ++n) {
+    char c = s[n];
+    if (c == '"' || c == '{' || c == '}' || c == '[' || c == ']') break;
+  }
+  return n;
+}
+
 }  // namespace
 
 void JsonListSplitter::Feed(std::string_view chunk, const ElementFn& element) {
@@ -28,6 +44,14 @@ void JsonListSplitter::Feed(std::string_view chunk, const ElementFn& element) {
       text_.append(chunk.substr(i));
       offset_ += chunk.size() - i;
       return;
+    }
+    if (state_ == State::kElement && !escaped_ && (shape_ == Shape::kNested || inString_)) {
+      if (std::size_t run = PlainRun(chunk.substr(i), inString_); run > 0) {
+        text_.append(chunk.substr(i, run));
+        i += run;
+        offset_ += run;
+        continue;
+      }
     }
     if (Step(chunk[i], element)) {
       ++i;

@@ -11,6 +11,7 @@
 // and that one description drives both ToJson and FromJson. Fields left out of
 // the description are not exchanged. Embedded(&R::member) contributes the member
 // record's fields at the top level, at its place.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -441,13 +442,138 @@ Status DecodeJSON(std::string_view text, T& out) {
   return DecodeJSONValue(text, out, true);
 }
 
+// ---------------------------------------------------------------- writing text directly
+// The same text as EncodeJSON(ToJson(v)), written without building the document
+// tree first: a large listing or the plugin's metadata costs a fraction.
+
+struct JsonLayout {
+  std::string_view prefix;
+  std::string_view indent;
+  bool pretty = false;
+  void Newline(std::string& out, int depth) const {
+    if (!pretty) return;
+    out += '\n';
+    out += prefix;
+    for (int i = 0; i < depth; ++i) out += indent;
+  }
+};
+
+template <class R>
+void CollectKeys(std::vector<std::string_view>& keys);
+
+template <class R, class M>
+void CollectKey(std::vector<std::string_view>& keys, const FieldDesc<R, M>& f) {
+  keys.push_back(f.key);
+}
+template <class R, class E>
+void CollectKey(std::vector<std::string_view>& keys, const EmbedDesc<R, E>&) {
+  CollectKeys<E>(keys);
+}
+template <class R>
+void CollectKeys(std::vector<std::string_view>& keys) {
+  std::apply([&](const auto&... f) { (CollectKey(keys, f), ...); }, RecordInfo<R>::fields);
+}
+
+// A key written twice (an embedded record naming a key of its own) keeps the first
+// place and the last value in the tree; such records take the tree's way.
+template <class R>
+bool RepeatsKeys() {
+  static const bool repeats = [] {
+    std::vector<std::string_view> keys;
+    CollectKeys<R>(keys);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  }();
+  return repeats;
+}
+
+template <class T>
+void WriteJSON(std::string& out, const T& v, const JsonLayout& layout, int depth);
+
+template <class R>
+void WriteFields(std::string& out, const R& r, const JsonLayout& layout, int depth, bool& first);
+
+template <class R, class M>
+void WriteField(std::string& out, const R& r, const FieldDesc<R, M>& f, const JsonLayout& layout, int depth,
+                bool& first) {
+  const M& v = r.*(f.member);
+  if (f.omitEmpty && IsEmptyValue(v)) return;
+  if (!first) out += ',';
+  first = false;
+  layout.Newline(out, depth + 1);
+  AppendJSONString(out, f.key);
+  out += layout.pretty ? ": " : ":";
+  WriteJSON(out, v, layout, depth + 1);
+}
+template <class R, class E>
+void WriteField(std::string& out, const R& r, const EmbedDesc<R, E>& e, const JsonLayout& layout, int depth,
+                bool& first) {
+  WriteFields(out, r.*(e.member), layout, depth, first);
+}
+template <class R>
+void WriteFields(std::string& out, const R& r, const JsonLayout& layout, int depth, bool& first) {
+  std::apply([&](const auto&... f) { (WriteField(out, r, f, layout, depth, first), ...); }, RecordInfo<R>::fields);
+}
+
+template <class T>
+void WriteJSON(std::string& out, const T& v, const JsonLayout& layout, int depth) {
+  if constexpr (std::is_same_v<T, std::string>) AppendJSONString(out, v);
+  else if constexpr (std::is_same_v<T, bool>) out += v ? "true" : "false";
+  else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) out += std::to_string(static_cast<std::uint64_t>(v));
+  else if constexpr (std::is_integral_v<T>) out += std::to_string(static_cast<std::int64_t>(v));
+  else if constexpr (std::is_floating_point_v<T>) out += FormatJSONFloat(static_cast<double>(v));
+  else if constexpr (std::is_same_v<T, Json> || std::is_same_v<T, nlohmann::json>) {
+    AppendJSONTree(out, ToJson(v), layout.prefix, layout.indent, depth, layout.pretty);
+  } else if constexpr (IsOptional<T>::value) {
+    if (v) WriteJSON(out, *v, layout, depth);
+    else out += "null";
+  } else if constexpr (IsVector<T>::value || IsMap<T>::value) {
+    const char* brackets = IsVector<T>::value ? "[]" : "{}";
+    if (v.empty()) {
+      out += brackets;
+      return;
+    }
+    out += brackets[0];
+    bool first = true;
+    for (const auto& e : v) {
+      if (!first) out += ',';
+      first = false;
+      layout.Newline(out, depth + 1);
+      if constexpr (IsVector<T>::value) {
+        WriteJSON(out, e, layout, depth + 1);
+      } else {
+        AppendJSONString(out, e.first);
+        out += layout.pretty ? ": " : ":";
+        WriteJSON(out, e.second, layout, depth + 1);
+      }
+    }
+    layout.Newline(out, depth);
+    out += brackets[1];
+  } else {
+    static_assert(Record<T>, "no JSON description for this type");
+    if (RepeatsKeys<T>()) {
+      AppendJSONTree(out, ToJson(v), layout.prefix, layout.indent, depth, layout.pretty);
+      return;
+    }
+    out += '{';
+    bool first = true;
+    WriteFields(out, v, layout, depth, first);
+    if (!first) layout.Newline(out, depth);
+    out += '}';
+  }
+}
+
 template <class T>
 std::string Marshal(const T& v) {
-  return EncodeJSON(ToJson(v));
+  std::string out;
+  WriteJSON(out, v, JsonLayout{}, 0);
+  return out;
 }
 template <class T>
 std::string MarshalIndent(const T& v, std::string_view prefix, std::string_view indent) {
-  return EncodeJSONIndent(ToJson(v), prefix, indent);
+  std::string out;
+  WriteJSON(out, v, JsonLayout{prefix, indent, true}, 0);
+  return out;
 }
 
 }  // namespace kf::model

@@ -72,6 +72,8 @@ TEST(ListStream, ScalarListsReadAsAWholeDecodeReadsThem) {
 TEST(ListStream, RecordListsKeepTheDecodingRules) {
   ExpectSameAsWhole<Cluster>({
       R"([{"id":"a","name":"one","workerCount":2},{"ID":"b","NAME":"two","extra":{"x":[1,"]"]}}])",
+      // quotes, backslashes and brackets escaped inside the strings of an element
+      R"([{"id":"a"},{\","name":"x\"]"},{"id":"\\","name":"}{[]"}])",
       // an exact key wins over one matched without regard to case, in either order
       R"([{"Name":"folded","name":"exact"},{"name":"exact","NAME":"folded"}])",
       // first mismatch reported, the other keys and elements still read

@@ -214,5 +214,25 @@ TEST_F(HaldenListingTest, ListingFollowsEveryKindOfChange) {
   EXPECT_TRUE(names().empty());
 }
 
+// The listing is written a cluster at a time; it must read exactly as the whole list encoded at once.
+TEST_F(HaldenListingTest, ListingTextIsTheWholeListEncoded) {
+  auto expected = [&] {
+    model::Clusters all;
+    halden().WithAccount([&](HaldenAccount& a) {
+      for (const auto& hc : a.clusters) {
+        all.push_back(hc.cluster);
+        all.back().VLANs.clear();
+      }
+    });
+    return model::Marshal(all);
+  };
+  for (auto seed : {HaldenSeed::Default, HaldenSeed::Empty}) {
+    halden().LoadSeed(seed);
+    auto reply = Get("/clusters");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, expected());
+  }
+}
+
 }  // namespace
 }  // namespace kf::sandbox::testing

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "base/strings.h"
 #include "sdk/common/failure.h"
 #include "sdk/common/format.h"
+#include "model/json_reader.h"
 
 namespace kf::i18n {
 namespace {
@@ -50,16 +51,46 @@ std::string FillPlaceholders(std::string_view text, const Values& values) {
 }
 
 Result<Catalogue> ParseCatalogue(std::string_view json) {
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded()) return Error{"invalid JSON"};
-  if (!doc.is_array()) return Error{"a catalogue must be a JSON array"};
-  Catalogue messages;
-  for (const auto& entry : doc) {
-    if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string() ||
-        !entry.contains("translation") || !entry["translation"].is_string())
-      return Error{"each message needs the text keys \"id\" and \"translation\""};
-    messages[entry["id"].get<std::string>()] = entry["translation"].get<std::string>();
+  // Read without a document tree: the catalogue is loaded on every start.
+  const Error notMessages{"each message needs the text keys \"id\" and \"translation\""};
+  model::JsonReader r(json);
+  if (r.Peek() != model::JsonKind::kArray) {
+    if (r.ok()) {
+      r.Skip();
+      r.ExpectEnd();
+    }
+    return Error{r.ok() ? "a catalogue must be a JSON array" : "invalid JSON"};
   }
+  Catalogue messages;
+  bool wrongShape = false;
+  r.BeginArray();
+  while (r.NextElement()) {
+    if (r.Peek() != model::JsonKind::kObject) {
+      wrongShape = true;
+      r.Skip();
+      continue;
+    }
+    // As in any JSON object, the last of a repeated key counts.
+    std::optional<std::string> id, translation;
+    std::string key;
+    r.BeginObject();
+    while (r.NextMember(key)) {
+      std::optional<std::string>* slot = key == "id" ? &id : key == "translation" ? &translation : nullptr;
+      if (slot && r.Peek() == model::JsonKind::kString) {
+        std::string text;
+        r.ReadString(text);
+        *slot = std::move(text);
+      } else {
+        if (slot) slot->reset();
+        r.Skip();
+      }
+    }
+    if (id && translation) messages[std::move(*id)] = std::move(*translation);
+    else wrongShape = true;
+  }
+  r.ExpectEnd();
+  if (!r.ok()) return Error{"invalid JSON"};
+  if (wrongShape) return notMessages;
   return messages;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "sdk/common/utf16.h"
+#include "sdk/terminal/console_input.h"
 
 namespace kf::terminal::console {
 
@@ -22,8 +23,12 @@ namespace {
 HANDLE g_restoreHandle = INVALID_HANDLE_VALUE;
 DWORD g_restoreMode = 0;
 
+static_assert(kProcessedInput == ENABLE_PROCESSED_INPUT && kLineInput == ENABLE_LINE_INPUT &&
+              kEchoInput == ENABLE_ECHO_INPUT);
+static_assert(CTRL_C_EVENT == 0 && CTRL_BREAK_EVENT == 1 && CTRL_CLOSE_EVENT == 2);
+
 BOOL WINAPI RestoreAndExit(DWORD type) {
-  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT) return FALSE;
+  if (!RestoresOnControlEvent(type)) return FALSE;
   SetConsoleMode(g_restoreHandle, g_restoreMode);
   ExitProcess(2);
 }
@@ -69,8 +74,7 @@ Result<std::unique_ptr<HiddenInput>> HiddenInput::Open(int fd) {
   g_restoreHandle = saved->handle;
   g_restoreMode = saved->mode;
   SetConsoleCtrlHandler(RestoreAndExit, TRUE);
-  DWORD hidden = (saved->mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT;
-  if (!SetConsoleMode(saved->handle, hidden)) {
+  if (!SetConsoleMode(saved->handle, HiddenConsoleMode(saved->mode))) {
     SetConsoleCtrlHandler(RestoreAndExit, FALSE);
     return Error{"cannot switch echo off"};
   }
@@ -84,21 +88,13 @@ HiddenInput::~HiddenInput() {
 
 Result<std::string> HiddenInput::ReadLine() {
   // Wide reads: the typed letters arrive whatever the console's input code page.
-  std::wstring line;
-  for (;;) {
+  return ReadConsoleLine([this] {
     wchar_t c = 0;
     DWORD n = 0;
-    if (!ReadConsoleW(saved_->handle, &c, 1, &n, nullptr)) return Error{"cannot read the password"};
-    if (n == 0 || c == 0x1A) {  // end of input, or Ctrl-Z
-      if (line.empty()) return Error{"EOF"};
-      return Narrow(line);
-    }
-    if (c == L'\n') {
-      if (!line.empty() && line.back() == L'\r') line.pop_back();
-      return Narrow(line);
-    }
-    line += c;
-  }
+    if (!ReadConsoleW(saved_->handle, &c, 1, &n, nullptr)) return ConsoleUnit{ConsoleUnit::Kind::kFailed, 0};
+    if (n == 0) return ConsoleUnit{ConsoleUnit::Kind::kEnd, 0};
+    return ConsoleUnit{ConsoleUnit::Kind::kUnit, static_cast<char16_t>(c)};
+  });
 }
 
 }  // namespace kf::terminal::console
