@@ -63,9 +63,9 @@ int Decode(const std::string& way, const std::string& path) {
   if (way == "tree") {
     // what every answer went through before: the whole tree, then the records
     nlohmann::json tree = nlohmann::json::parse(text);
-    err = kf::model::FromJson(tree, clusters);
+    err = kf::model::FromJson(tree, clusters).error();
   } else {
-    err = kf::model::DecodeJSON(text, clusters);
+    err = kf::model::DecodeJSON(text, clusters).error();
   }
   double ms = CpuMs() - start;
   if (!err.empty()) {

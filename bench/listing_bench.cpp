@@ -27,9 +27,9 @@ void BM_DecodeClusterListing(benchmark::State& state) {
   std::string text = LargeListing(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     kf::model::Clusters clusters;
-    auto err = kf::model::DecodeJSON(text, clusters);
+    auto decoded = kf::model::DecodeJSON(text, clusters);
     benchmark::DoNotOptimize(clusters.data());
-    if (!err.empty()) state.SkipWithError(err.c_str());
+    if (!decoded) state.SkipWithError(decoded.error().c_str());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }

@@ -16,11 +16,11 @@ using namespace kf::model;
 template <class T>
 void RoundTrip(std::string_view body) {
   T first{};
-  if (!DecodeJSON(body, first).empty()) return;
+  if (!DecodeJSON(body, first)) return;
   const std::string encoded = Marshal(first);
   T second{};
-  if (std::string err = DecodeJSON(encoded, second); !err.empty()) {
-    kf::fuzz::Violated("an encoded record decodes again", err + "\n" + encoded);
+  if (kf::Status decoded = DecodeJSON(encoded, second); !decoded) {
+    kf::fuzz::Violated("an encoded record decodes again", decoded.error() + "\n" + encoded);
   }
   if (Marshal(second) != encoded) kf::fuzz::Violated("encoding is stable", encoded + "\n" + Marshal(second));
   // the form written for --json and to the trace
@@ -32,7 +32,7 @@ void RoundTrip(std::string_view body) {
 template <class T>
 void InPieces(std::string_view body) {
   std::vector<T> whole;
-  const std::string wholeError = DecodeJSONValue(body, whole, false);
+  const std::string wholeError = DecodeJSONValue(body, whole, false).error();
   std::vector<T> streamed;
   ListStream<T> stream([&](T&& item) { streamed.push_back(std::move(item)); });
   const std::size_t piece = 1 + body.size() % 13;

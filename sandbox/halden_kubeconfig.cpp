@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "base/encoding.h"
 #include "certs.h"
 #include "halden_internal.h"
 
@@ -25,26 +26,18 @@ std::string KeyPEM(EVP_PKEY* key) {
   return std::string(data, static_cast<std::size_t>(n));
 }
 
-std::string Base64(const std::string& s) {
-  std::string out(4 * ((s.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(s.data()),
-                          static_cast<int>(s.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
 std::string YAML(const model::Cluster& c, bool admin, const KubeConfigFiles& f, bool inlined) {
   std::string user = admin ? "admin" : "user@orvex.example";
   std::string y = "apiVersion: v1\nclusters:\n- name: " + c.Name + "\n  cluster:\n";
-  y += inlined ? "    certificate-authority-data: " + Base64(f.caPem) + "\n"
+  y += inlined ? "    certificate-authority-data: " + Base64Encode(f.caPem) + "\n"
                : "    certificate-authority: " + f.caName + "\n";
   y += "    server: " + c.ServerURL + "\n";
   y += "contexts:\n- name: " + c.Name + "\n  context:\n    cluster: " + c.Name + "\n    user: " + user +
        "\n    namespace: default\ncurrent-context: " + c.Name + "\nkind: Config\nusers:\n- name: " + user +
        "\n  user:\n";
   if (admin) {
-    y += inlined ? "    client-certificate-data: " + Base64(f.adminCertPem) + "\n    client-key-data: " +
-                       Base64(f.adminKeyPem) + "\n"
+    y += inlined ? "    client-certificate-data: " + Base64Encode(f.adminCertPem) + "\n    client-key-data: " +
+                       Base64Encode(f.adminKeyPem) + "\n"
                  : "    client-certificate: admin.pem\n    client-key: admin-key.pem\n";
   } else {
     // The token is left for the user's own login to fill in; the file carries no secret.

@@ -82,8 +82,8 @@ void BadRequest(Call& c, const std::string& description, const std::string& code
 
 template <class T>
 bool DecodeBody(Call& c, T& out) {
-  if (std::string err = model::DecodeJSON(c.req.body, out); !err.empty()) {
-    BadRequest(c, "The request body could not be read: " + err);
+  if (Status decoded = model::DecodeJSON(c.req.body, out); !decoded) {
+    BadRequest(c, "The request body could not be read: " + decoded.error());
     return false;
   }
   return true;

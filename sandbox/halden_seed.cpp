@@ -169,7 +169,7 @@ template <class T>
 std::string ReadList(const nlohmann::json& doc, const char* key, std::vector<T>& out) {
   if (!doc.contains(key)) return {};
   std::vector<T> list;
-  if (std::string err = model::FromJson(doc[key], list); !err.empty()) return std::string(key) + ": " + err;
+  if (Status s = model::FromJson(doc[key], list); !s) return std::string(key) + ": " + s.error();
   out = std::move(list);
   return {};
 }
@@ -209,14 +209,14 @@ std::string ParseHaldenAccount(const std::string& json, HaldenAccount& out) {
     if (!e.empty()) return e;
   if (doc.contains("dedicated") && !doc["dedicated"].is_null()) {
     model::DedicatedConfig d;
-    if (std::string e = model::FromJson(doc["dedicated"], d); !e.empty()) return "dedicated: " + e;
+    if (Status s = model::FromJson(doc["dedicated"], d); !s) return "dedicated: " + s.error();
     a.dedicated = d;
   }
   if (doc.contains("clusters")) {
     if (!doc["clusters"].is_array()) return "clusters: not a list";
     for (const auto& cj : doc["clusters"]) {
       HaldenCluster hc;
-      if (std::string e = model::FromJson(cj, hc.cluster); !e.empty()) return "clusters: " + e;
+      if (Status s = model::FromJson(cj, hc.cluster); !s) return "clusters: " + s.error();
       if (hc.cluster.ID.empty() || hc.cluster.Name.empty()) return "clusters: every cluster needs an id and a name";
       if (!(err = ReadList(cj, "workers", hc.workers)).empty()) return err;
       if (!(err = ReadList(cj, "services", hc.services)).empty()) return err;

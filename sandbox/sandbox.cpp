@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include "base/encoding.h"
 #include "certs.h"
 #include "compression.h"
 #include "halden.h"
@@ -85,37 +86,7 @@ void ResetConnection(int port, int peerPort) {
 std::string RandomHex(std::size_t bytes) {
   std::string raw(bytes, '\0');
   RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes));
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : raw) {
-    out += hex[c >> 4];
-    out += hex[c & 15];
-  }
-  return out;
-}
-
-std::string Base64URL(const std::string& data) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    unsigned v = (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8 | (unsigned char)data[i + 2];
-    out += alphabet[v >> 18 & 63];
-    out += alphabet[v >> 12 & 63];
-    out += alphabet[v >> 6 & 63];
-    out += alphabet[v & 63];
-  }
-  if (data.size() - i == 1) {
-    unsigned v = (unsigned char)data[i] << 16;
-    out += alphabet[v >> 18 & 63];
-    out += alphabet[v >> 12 & 63];
-  } else if (data.size() - i == 2) {
-    unsigned v = (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8;
-    out += alphabet[v >> 18 & 63];
-    out += alphabet[v >> 12 & 63];
-    out += alphabet[v >> 6 & 63];
-  }
-  return out;
+  return HexEncode(raw);
 }
 
 std::string RecordedRequest::Header(const std::string& name) const {
@@ -363,12 +334,14 @@ std::string Sandbox::MakeAccessToken(std::chrono::seconds lifetime, const std::s
                            {"iat", now.count()},
                            {"exp", (now + lifetime).count()},
                            {"jti", RandomHex(8)}};
-  std::string signingInput = Base64URL(header.dump()) + "." + Base64URL(claims.dump());
+  std::string signingInput = Base64Encode(header.dump(), Base64Alphabet::URL, Padding::Without) + "." +
+                            Base64Encode(claims.dump(), Base64Alphabet::URL, Padding::Without);
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int macLen = 0;
   HMAC(EVP_sha256(), hmacKey_.data(), static_cast<int>(hmacKey_.size()),
        reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), mac, &macLen);
-  return signingInput + "." + Base64URL(std::string(reinterpret_cast<char*>(mac), macLen));
+  return signingInput + "." +
+         Base64Encode(std::string_view(reinterpret_cast<char*>(mac), macLen), Base64Alphabet::URL, Padding::Without);
 }
 
 std::string Sandbox::IssueRefreshToken(const std::string& service) {

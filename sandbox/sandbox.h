@@ -171,9 +171,6 @@ class Sandbox {
   std::unique_ptr<HaldenService> halden_;
 };
 
-// Base64url without padding, as in JSON Web Tokens.
-std::string Base64URL(const std::string& data);
-
 // `bytes` random bytes as lower-case hexadecimal.
 std::string RandomHex(std::size_t bytes);
 

@@ -4,19 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/encoding.h"
+#include "base/numbers.h"
 #include "model/json_reader.h"
 
 namespace kf::model {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
 void AppendU(std::string& out, unsigned cp) {
   out += "\\u";
-  out += kHex[(cp >> 12) & 0xf];
-  out += kHex[(cp >> 8) & 0xf];
-  out += kHex[(cp >> 4) & 0xf];
-  out += kHex[cp & 0xf];
+  for (int shift = 12; shift >= 0; shift -= 4) out += HexDigit(cp >> shift);
 }
 
 }  // namespace
@@ -140,23 +137,7 @@ std::string FormatJSONFloat(double v) {
     if (sci.size() - e == 4 && sci[e + 2] == '0') sci.erase(e + 2, 1);
     return sci;
   }
-  // Expand the shortest digits into plain decimal notation.
-  std::string sign = sci[0] == '-' ? "-" : "";
-  std::string body = sign.empty() ? sci : sci.substr(1);
-  auto e = body.find('e');
-  int exp = std::stoi(body.substr(e + 1));
-  std::string digits;
-  for (char c : body.substr(0, e)) if (c != '.') digits += c;
-  std::string out;
-  int point = exp + 1;  // digits before the decimal point
-  if (point <= 0) {
-    out = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-  } else if (point >= static_cast<int>(digits.size())) {
-    out = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
-  } else {
-    out = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
-  }
-  return sign + out;
+  return PlainDecimal(v);
 }
 
 void AppendJSONTree(std::string& out, const Json& value, std::string_view prefix, std::string_view indent, int depth,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/encoding.h"
 #include "model/json_codec.h"
 
 namespace kf::model {
@@ -14,8 +15,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::string Quoted(char c) {
   auto b = static_cast<unsigned char>(c);
   if (b >= 0x20 && b < 0x7f) return c == '\'' ? "'\\''" : std::string("'") + c + "'";
-  static constexpr char kHex[] = "0123456789abcdef";
-  return std::string("'\\x") + kHex[b >> 4] + kHex[b & 15] + "'";
+  return std::string("'\\x") + HexDigit(b >> 4) + HexDigit(b) + "'";
 }
 
 void AppendUtf8(std::string& out, unsigned cp) {
@@ -34,13 +34,6 @@ void AppendUtf8(std::string& out, unsigned cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
     out += static_cast<char>(0x80 | (cp & 0x3f));
   }
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Length of the number starting at s[0] by the JSON grammar; 0 when there is none.

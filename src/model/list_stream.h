@@ -72,7 +72,7 @@ class ListStream {
     if (!syntax_.empty()) return syntax_;
     if (splitter_.whole()) {
       std::vector<T> all;
-      if (std::string err = DecodeJSONValue(splitter_.wholeText(), all, false); !err.empty()) return err;
+      if (Status s = DecodeJSONValue(splitter_.wholeText(), all, false); !s) return s.error();
       for (auto& item : all) each_(std::move(item));
     }
     return state_.firstError;

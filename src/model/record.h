@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/result.h"
 #include "model/json_codec.h"
 #include "model/json_reader.h"
 
@@ -141,6 +142,7 @@ struct DecodeState {
   void Fail(std::string text) {
     if (firstError.empty()) firstError = std::move(text);
   }
+  Status Outcome() && { return firstError.empty() ? Status::Ok() : Status(Error{std::move(firstError)}); }
 };
 
 std::string JsonTypeName(const nlohmann::json& j);
@@ -237,15 +239,15 @@ void FromJsonInto(const nlohmann::json& j, T& out, DecodeState& st, std::string_
   }
 }
 
-// Decodes `j` into `out`; returns the first type mismatch as text (empty when none).
-// Fields without a key keep their values; unknown keys are ignored.
+// Decodes `j` into `out`; fails with the first type mismatch. Fields without a key
+// keep their values; unknown keys are ignored.
 template <class T>
-std::string FromJson(const nlohmann::json& j, T& out) {
+Status FromJson(const nlohmann::json& j, T& out) {
   DecodeState st;
   std::string where;
   if constexpr (Record<T>) where = std::string(RecordInfo<T>::name);
   FromJsonInto(j, out, st, where);
-  return st.firstError;
+  return std::move(st).Outcome();
 }
 
 // ---------------------------------------------------------------- decoding from text
@@ -417,11 +419,11 @@ void ReadInto(JsonReader& r, T& out, DecodeState& st, const FieldWhere& where) {
 }
 
 // Decodes the first JSON value of `text` into `out`. Invalid JSON (or nesting
-// deeper than kMaxJsonDepth) leaves `out` unchanged and returns the syntax error;
-// otherwise returns the first type mismatch (empty when none). With
-// `wholeText`, anything but white space after the value is invalid.
+// deeper than kMaxJsonDepth) leaves `out` unchanged and fails with the syntax error;
+// otherwise fails with the first type mismatch. With `wholeText`, anything but
+// white space after the value is invalid.
 template <class T>
-std::string DecodeJSONValue(std::string_view text, T& out, bool wholeText) {
+Status DecodeJSONValue(std::string_view text, T& out, bool wholeText) {
   JsonReader reader(text);
   DecodeState st;
   FieldWhere where;
@@ -429,14 +431,14 @@ std::string DecodeJSONValue(std::string_view text, T& out, bool wholeText) {
   T work = out;  // keys absent from the text keep the values `out` has
   ReadInto(reader, work, st, where);
   if (wholeText) reader.ExpectEnd();
-  if (!reader.ok()) return reader.error();
+  if (!reader.ok()) return Error{reader.error()};
   out = std::move(work);
-  return st.firstError;
+  return std::move(st).Outcome();
 }
 
-// Parses and decodes JSON text; returns an error text on invalid JSON or a type mismatch.
+// Parses and decodes JSON text; fails on invalid JSON or a type mismatch.
 template <class T>
-std::string DecodeJSON(std::string_view text, T& out) {
+Status DecodeJSON(std::string_view text, T& out) {
   return DecodeJSONValue(text, out, true);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/time.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace kf::plugin {
@@ -21,11 +22,6 @@ using TimePoint = std::chrono::system_clock::time_point;
 // "Now" for the notices; tests pass a fixed one.
 using Clock = std::function<TimePoint()>;
 TimePoint SystemNow();
-
-// RFC 3339 in local time with seconds and zone offset ("Z" for UTC).
-std::string FormatRFC3339(TimePoint t);
-// Accepts an optional fraction of seconds and "Z" or a ±hh:mm offset; nothing on any other text.
-std::optional<TimePoint> ParseRFC3339(std::string_view text);
 
 // Whole seconds from `then` to `now`, the fraction dropped; no overflow for far-off times.
 std::int64_t SecondsBetween(TimePoint then, TimePoint now);

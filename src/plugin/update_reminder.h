@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "plugin/message_printed_recently.h"
-#include "sdk/common/result.h"
 #include "sdk/plugin/metadata.h"
 #include "sdk/plugin/plugin_context.h"
 

@@ -18,7 +18,7 @@ std::vector<model::UserMessage> getMessages(sdk::PluginContext& context, const C
     if (at && *at > now()) {
       trace::Logln("Using cached user messages");
       std::vector<model::UserMessage> messages;
-      if (model::DecodeJSON(cached, messages).empty()) return messages;
+      if (model::DecodeJSON(cached, messages)) return messages;
     }
   }
 

@@ -79,18 +79,18 @@ TEST(JsonReader, NestingIsBoundedBeforeAnythingRecurses) {
   std::string hostile = Nested(200000);
   EXPECT_FALSE(ParseJSON(hostile, j, &err));
   Clusters clusters;
-  EXPECT_NE(DecodeJSON(hostile, clusters).find("exceeded max depth"), std::string::npos);
+  EXPECT_NE(DecodeJSON(hostile, clusters).error().find("exceeded max depth"), std::string::npos);
   Json any;
-  EXPECT_NE(DecodeJSON(hostile, any).find("exceeded max depth"), std::string::npos);
+  EXPECT_NE(DecodeJSON(hostile, any).error().find("exceeded max depth"), std::string::npos);
   Cluster c;
   std::string unknownKey = R"({"name":"c","extra":)" + Nested(200000, "{\"a\":", "}") + "}";
-  EXPECT_NE(DecodeJSON(unknownKey, c).find("exceeded max depth"), std::string::npos);
+  EXPECT_NE(DecodeJSON(unknownKey, c).error().find("exceeded max depth"), std::string::npos);
   EXPECT_EQ(c.Name, "") << "invalid text leaves the record as it was";
 }
 
 TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
   Cluster c;
-  EXPECT_EQ(DecodeJSON(R"({"workerCount":1e400,"name":"c1","isPaid":true})", c),
+  EXPECT_EQ(DecodeJSON(R"({"workerCount":1e400,"name":"c1","isPaid":true})", c).error(),
             "json: cannot unmarshal number 1e400 into field Cluster.workerCount of type int");
   EXPECT_EQ(c.Name, "c1");
   EXPECT_TRUE(c.IsPaid) << "the keys after the mismatch are read";
@@ -106,7 +106,7 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
   };
   for (const auto& k : ints) {
     Cluster w;
-    std::string err = DecodeJSON(R"({"workerCount":)" + k.number + "}", w);
+    std::string err = DecodeJSON(R"({"workerCount":)" + k.number + "}", w).error();
     EXPECT_EQ(err.empty(), k.fits) << k.number << ": " << err;
     if (!k.fits) {
       EXPECT_NE(err.find("number " + k.number), std::string::npos) << err;
@@ -142,21 +142,21 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
 TEST(JsonReader, DecodingFromTextKeepsTheTreeRules) {
   // exact keys win whatever their place; letter case matters only when no exact key exists
   Addon a;
-  EXPECT_EQ(DecodeJSON(R"({"NAME":"folded","name":"exact","Name":"again"})", a), "");
+  EXPECT_EQ(DecodeJSON(R"({"NAME":"folded","name":"exact","Name":"again"})", a).error(), "");
   EXPECT_EQ(a.Name, "exact");
 
   // unknown keys of any shape are skipped; null empties lists and leaves plain values
   Cluster c;
   c.Name = "kept";
   c.Addons = {{"old", true}};
-  EXPECT_EQ(DecodeJSON(R"({"x":{"y":[1,{"z":null}],"w":"s"},"name":null,"addons":null,"id":"i"})", c), "");
+  EXPECT_EQ(DecodeJSON(R"({"x":{"y":[1,{"z":null}],"w":"s"},"name":null,"addons":null,"id":"i"})", c).error(), "");
   EXPECT_EQ(c.Name, "kept");
   EXPECT_TRUE(c.Addons.empty());
   EXPECT_EQ(c.ID, "i");
 
   // the first mismatch is reported, also inside lists, and the rest is read
   Clusters list;
-  EXPECT_EQ(DecodeJSON(R"([{"name":"a"},{"name":5,"workerCount":"x"},{"name":"c"}])", list),
+  EXPECT_EQ(DecodeJSON(R"([{"name":"a"},{"name":5,"workerCount":"x"},{"name":"c"}])", list).error(),
             "json: cannot unmarshal number into field Cluster.name of type string");
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[2].Name, "c");
@@ -165,7 +165,7 @@ TEST(JsonReader, DecodingFromTextKeepsTheTreeRules) {
   std::string many = "[";
   for (int i = 0; i < 1000; ++i) many += (i ? "," : "") + std::string(R"({"id":")") + std::to_string(i) + "\"}";
   many += "]";
-  ASSERT_EQ(DecodeJSON(many, list), "");
+  ASSERT_EQ(DecodeJSON(many, list).error(), "");
   ASSERT_EQ(list.size(), 1000u);
   EXPECT_EQ(list[0].ID, "0");
   EXPECT_EQ(list[256].ID, "256");
@@ -173,14 +173,14 @@ TEST(JsonReader, DecodingFromTextKeepsTheTreeRules) {
 
   // members typed as JSON values keep the document's order and numbers
   Json any;
-  EXPECT_EQ(DecodeJSON(R"({"b":1,"a":[2.5,18446744073709551615,-3]})", any), "");
+  EXPECT_EQ(DecodeJSON(R"({"b":1,"a":[2.5,18446744073709551615,-3]})", any).error(), "");
   EXPECT_EQ(EncodeJSON(any), R"({"b":1,"a":[2.5,18446744073709551615,-3]})");
 
   // only the first document counts when asked, trailing text otherwise fails
   Addon first;
-  EXPECT_EQ(DecodeJSONValue(R"({"name":"one"} {"name":"two"})", first, false), "");
+  EXPECT_EQ(DecodeJSONValue(R"({"name":"one"} {"name":"two"})", first, false).error(), "");
   EXPECT_EQ(first.Name, "one");
-  EXPECT_NE(DecodeJSON(R"({"name":"one"} x)", first), "");
+  EXPECT_NE(DecodeJSON(R"({"name":"one"} x)", first).error(), "");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ template <class T>
 Decoded Whole(std::string_view text) {
   Decoded d;
   std::vector<T> all;
-  d.error = DecodeJSONValue(text, all, false);
+  d.error = DecodeJSONValue(text, all, false).error();
   for (const auto& item : all) d.items.push_back(Compact(item));
   return d;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 namespace kf::plugin::commands {
 

@@ -1,25 +1,15 @@
 #include "plugin/commands/common.h"
 
+#include "base/strings.h"
 #include "sdk/common/failure.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {
-namespace {
-
-std::string_view TrimSpace(std::string_view s) {
-  const char* ws = " \t\n\r\v\f";
-  auto b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
-}  // namespace
-
 void FailWithError(std::string_view message, terminal::UI& ui) {
   trace::Logln("Failing with error: ", std::string(message));
   ui.Say(terminal::FailureColor("FAILED"));
   model::ErrorResponse errRes;
-  if (model::DecodeJSON(message, errRes).empty()) {
+  if (model::DecodeJSON(message, errRes)) {
     FailWithErrorResponse(errRes, ui);
   } else {
     ui.Say(std::string(message) + "\n");

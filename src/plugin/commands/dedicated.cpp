@@ -27,7 +27,7 @@ bool isDedicated(sdk::PluginContext& context, terminal::UI& ui) {
   }
   trace::Logf("An error occurred while checking if the config is dedicated %s", error);
   model::ErrorResponse errRes;
-  if (model::DecodeJSON(error, errRes).empty()) {
+  if (model::DecodeJSON(error, errRes)) {
     FailWithErrorResponse(errRes, ui);
     throw RunFailure("");
   }

@@ -1,9 +1,10 @@
 #include "plugin/commands/humanize.h"
 
-#include <array>
 #include <cstdint>
 #include <limits>
 
+#include "base/numbers.h"
+#include "base/time.h"
 #include "sdk/common/format.h"
 
 namespace kf::plugin::commands {
@@ -11,33 +12,6 @@ namespace {
 
 using std::chrono::nanoseconds;
 using Clock = std::chrono::system_clock;
-
-bool Digits(const std::string& s, std::size_t pos, std::size_t n, int& out) {
-  if (pos + n > s.size()) return false;
-  out = 0;
-  for (std::size_t i = pos; i < pos + n; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    out = out * 10 + (s[i] - '0');
-  }
-  return true;
-}
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysIn(int y, int m) {
-  static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : days[static_cast<std::size_t>(m - 1)];
-}
-
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 // A moment as whole seconds since the epoch and the nanoseconds after them: every
 // four-digit year fits, which a nanosecond count does not (it ends in 2262).
@@ -47,11 +21,10 @@ struct Moment {
 };
 
 bool ParseMoment(const std::string& s, Moment& out) {
-  int year, month, day, hour, minute, second;
-  if (!Digits(s, 0, 4, year) || s.size() < 5 || s[4] != '-' || !Digits(s, 5, 2, month) || s.size() < 8 ||
-      s[7] != '-' || !Digits(s, 8, 2, day) || s.size() < 11 || s[10] != 'T' || !Digits(s, 11, 2, hour) ||
-      s.size() < 14 || s[13] != ':' || !Digits(s, 14, 2, minute) || s.size() < 17 || s[16] != ':' ||
-      !Digits(s, 17, 2, second)) {
+  auto year = FixedDigits(s, 0, 4), month = FixedDigits(s, 5, 2), day = FixedDigits(s, 8, 2),
+       hour = FixedDigits(s, 11, 2), minute = FixedDigits(s, 14, 2), second = FixedDigits(s, 17, 2);
+  if (!year || !month || !day || !hour || !minute || !second || s[4] != '-' || s[7] != '-' || s[10] != 'T' ||
+      s[13] != ':' || s[16] != ':') {
     return false;
   }
   std::size_t pos = 19;
@@ -68,13 +41,12 @@ bool ParseMoment(const std::string& s, Moment& out) {
     }
   }
   if (pos + 5 != s.size() || (s[pos] != '+' && s[pos] != '-')) return false;
-  int zh, zm;
-  if (!Digits(s, pos + 1, 2, zh) || !Digits(s, pos + 3, 2, zm)) return false;
-  if (month < 1 || month > 12 || day < 1 || day > DaysIn(year, month) || hour > 23 || minute > 59 || second > 59) {
-    return false;
-  }
-  std::int64_t offset = (zh * 3600 + zm * 60) * (s[pos] == '-' ? -1 : 1);
-  out.seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+  auto zh = FixedDigits(s, pos + 1, 2), zm = FixedDigits(s, pos + 3, 2);
+  if (!zh || !zm) return false;
+  auto civil = CivilSeconds(*year, *month, *day, *hour, *minute, *second);
+  if (!civil) return false;
+  std::int64_t offset = (*zh * 3600 + *zm * 60) * (s[pos] == '-' ? -1 : 1);
+  out.seconds = *civil - offset;
   out.nanos = fraction;
   return true;
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/strings.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/resources/halden_endpoint.h"
@@ -59,9 +60,7 @@ std::string OptionalString(const std::string& flag, const CommandRun& run) {
 }
 
 std::string Protocol(const CommandRun& run) {
-  std::string type = GetRequiredString("type", std::nullopt, run.cli, run.ui);
-  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return type;
+  return ToLower(GetRequiredString("type", std::nullopt, run.cli, run.ui));
 }
 
 // Host and port only matter to syslog; other protocols send neither.

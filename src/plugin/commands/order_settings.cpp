@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/strings.h"
 #include "plugin/commands/common.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/settings.h"
@@ -38,9 +39,7 @@ std::string RequiredSetting(const std::string& flag, const std::string& fileValu
 }
 
 std::optional<std::string> IsolationOfHardware(std::string_view hardware) {
-  std::string kind(hardware);
-  std::transform(kind.begin(), kind.end(), kind.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  std::string kind = ToLower(hardware);
   if (kind == "shared") return "public";
   if (kind == "dedicated") return "private";
   return std::nullopt;

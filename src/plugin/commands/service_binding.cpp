@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/strings.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"
@@ -32,19 +33,6 @@ std::string RunToEnd(const DedicatedCli& cli, const std::vector<std::string>& ar
   if (!child) return child.error();
   if (child->status != 0) return Format("exit status %d", child->status);
   return "";
-}
-
-std::string Join(const std::vector<std::string>& lines, const std::string& sep) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? sep : "") + lines[i];
-  return out;
-}
-
-std::string TrimSpace(const std::string& s) {
-  const char* ws = " \t\r\n\v\f";
-  auto b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
 void RequireArgs(CommandRun& run, std::size_t count) {
@@ -153,7 +141,7 @@ model::BoundServices dedicatedCirraneCliKeyShow(const DedicatedCli& cli, model::
     if (at == std::string::npos) continue;
     std::string part = child->out.substr(at + 8);
     part = part.substr(0, part.find("Service:"));
-    service.ServiceName = TrimSpace(part.substr(0, part.find('\n')));
+    service.ServiceName = std::string(TrimSpace(part.substr(0, part.find('\n'))));
   }
   return list;
 }

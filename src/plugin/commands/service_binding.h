@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "model/records.h"
 #include "plugin/commands/child_process.h"
-#include "sdk/common/result.h"
 
 namespace kf::plugin::commands {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 namespace kf::plugin::commands {
 

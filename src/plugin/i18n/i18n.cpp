@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/strings.h"
 #include "plugin/i18n/resources.h"
 
 namespace kf::plugin::i18n {
@@ -10,13 +11,6 @@ namespace {
 kf::i18n::TranslateFunc& Current() {
   static kf::i18n::TranslateFunc fn;
   return fn;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // supportedLocale, then defaultLocaleForLang of the language part.
@@ -30,19 +24,19 @@ std::optional<std::string> MapToSupported(std::string_view locale, std::string_v
 std::optional<std::string> supportedLocale(std::string_view text) {
   std::string t(text);
   if (auto dash = t.find('-'); dash != std::string::npos) t[dash] = '_';
-  t = Lower(t);
+  t = ToLower(t);
   for (auto entry : SUPPORTED_LOCALES)
-    if (Lower(entry) == t) return std::string(entry);
+    if (ToLower(entry) == t) return std::string(entry);
   if (t == "zh_cn" || t == "zh_sg") return "zh_Hans";
   if (t == "zh_hk" || t == "zh_tw") return "zh_Hant";
   return std::nullopt;
 }
 
 std::optional<std::string> defaultLocaleForLang(std::string_view language) {
-  std::string lang = Lower(language);
+  std::string lang = ToLower(language);
   if (lang.size() != 2) return std::nullopt;
   for (auto entry : SUPPORTED_LOCALES)
-    if (Lower(entry.substr(0, 2)) == lang) return std::string(entry);
+    if (ToLower(entry.substr(0, 2)) == lang) return std::string(entry);
   return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 #include "sdk/resources/assets.h"
 
 namespace kf::plugin::i18n {

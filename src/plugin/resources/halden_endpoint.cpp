@@ -1,13 +1,14 @@
 #include "plugin/resources/halden_endpoint.h"
 
-#include <cctype>
 #include <ctime>
 #include <limits>
 #include <thread>
 
+#include "base/encoding.h"
+#include "base/strings.h"
+#include "base/time.h"
 #include "model/json_codec.h"
 #include "plugin/resources/kube_config.h"
-#include "plugin/resources/platform.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
 #include "sdk/terminal/colors.h"
@@ -18,35 +19,8 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-// Base64url without padding; nothing on a character outside the alphabet.
-std::optional<std::string> DecodeBase64URL(std::string_view in) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '-') return 62;
-    if (c == '_') return 63;
-    return -1;
-  };
-  if (in.size() % 4 == 1) return std::nullopt;
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (char c : in) {
-    int v = value(c);
-    if (v < 0) return std::nullopt;
-    buffer = (buffer << 6) | static_cast<unsigned>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((buffer >> bits) & 0xff);
-    }
-  }
-  return out;
-}
-
 std::optional<nlohmann::json> DecodeSegment(std::string_view segment) {
-  auto raw = DecodeBase64URL(segment);
+  auto raw = Base64Decode(segment, Base64Alphabet::URL, Padding::Without);
   if (!raw) return std::nullopt;
   nlohmann::json j;
   std::string outOfRange;  // such a claim reads as null, which leaves it unset
@@ -77,16 +51,6 @@ std::string TextClaim(const nlohmann::json& claims, const char* name) {
   if (it->is_string()) return it->get<std::string>();
   if (it->is_array() && !it->empty() && it->front().is_string()) return it->front().get<std::string>();
   return {};
-}
-
-bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // The response in a readable one-line form for the failure traces.
@@ -158,7 +122,7 @@ std::string Sanitize(std::string_view text) {
     bool masked = false;
     for (std::string_view header : kSecretHeaders) {
       // any letter case, so a differently written name cannot slip through
-      if (StartsWithNoCase(line, header)) {
+      if (HasPrefixFold(line, header)) {
         out.append(line.substr(0, header.size()));
         out.append(kPrivateDataHidden);
         masked = true;
@@ -174,24 +138,9 @@ std::string Sanitize(std::string_view text) {
 }
 
 std::string EscapeSegment(std::string_view value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
   // "." and ".." are path steps, not names; encode their dots as well
-  if (out == "." || out == "..") {
-    std::string dots;
-    for (std::size_t i = 0; i < out.size(); ++i) dots += "%2E";
-    return dots;
-  }
-  return out;
+  if (value == "." || value == "..") return value.size() == 1 ? "%2E" : "%2E%2E";
+  return PercentEncode(value);
 }
 
 ResultSink ResultSink::Any() {

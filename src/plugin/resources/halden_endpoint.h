@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "model/record.h"
 #include "model/records.h"
 #include "plugin/resources/errors.h"
 #include "sdk/common/rest/client.h"
-#include "sdk/common/result.h"
 #include "sdk/plugin/plugin_context.h"
 
 namespace kf::plugin::resources {
@@ -86,7 +86,7 @@ class ResultSink {
 class HaldenEndpoint {
  public:
   HaldenEndpoint(sdk::PluginContext& context, std::string corlithUsername, std::string corlithAPIKey);
-  virtual ~HaldenEndpoint() = default;
+  ~HaldenEndpoint() = default;
   HaldenEndpoint(const HaldenEndpoint&) = delete;
   HaldenEndpoint& operator=(const HaldenEndpoint&) = delete;
 
@@ -105,74 +105,74 @@ class HaldenEndpoint {
   std::function<std::string()> ArchiveName;
 
   // ---- clusters and workers
-  virtual Result<model::Clusters> GetAllClusters();
+  Result<model::Clusters> GetAllClusters();
   // The same listing, each cluster handed to `each` as soon as it is read, so that
   // a large account is never held whole. After a failure, what `each` was given is
   // not to be used. With a trace on, the listing is read whole, to be shown.
   Status ForEachCluster(const std::function<void(model::Cluster&&)>& each);
-  virtual Result<model::Cluster> GetCluster(const std::string& clusterNameOrID, bool showResources);
-  virtual Status CreateCluster(const model::ClusterConfig& config);
-  virtual Status UpdateCluster(const std::string& clusterNameOrID, const model::UpdateMasterCommand& command);
-  virtual Status RemoveCluster(const std::string& clusterNameOrID, const std::string& deleteResources);
-  virtual Result<model::KubeVersions> GetKubeVersions();
-  virtual Result<model::Workers> GetClusterWorkers(const std::string& clusterNameOrID);
-  virtual Result<model::Worker> GetWorker(const std::string& workerID);
-  virtual Status AddClusterWorkers(const std::string& clusterNameOrID, const model::WorkerConfig& worker);
-  virtual Status RemoveClusterWorker(const std::string& clusterNameOrID, const std::string& workerID);
-  virtual Status UpdateClusterWorker(const std::string& clusterNameOrID, const std::string& workerID,
-                                     const model::UpdateWorkerCommand& command);
+  Result<model::Cluster> GetCluster(const std::string& clusterNameOrID, bool showResources);
+  Status CreateCluster(const model::ClusterConfig& config);
+  Status UpdateCluster(const std::string& clusterNameOrID, const model::UpdateMasterCommand& command);
+  Status RemoveCluster(const std::string& clusterNameOrID, const std::string& deleteResources);
+  Result<model::KubeVersions> GetKubeVersions();
+  Result<model::Workers> GetClusterWorkers(const std::string& clusterNameOrID);
+  Result<model::Worker> GetWorker(const std::string& workerID);
+  Status AddClusterWorkers(const std::string& clusterNameOrID, const model::WorkerConfig& worker);
+  Status RemoveClusterWorker(const std::string& clusterNameOrID, const std::string& workerID);
+  Status UpdateClusterWorker(const std::string& clusterNameOrID, const std::string& workerID,
+                             const model::UpdateWorkerCommand& command);
   // ---- locations, machine types, VLANs and subnets
-  virtual Result<std::vector<std::string>> GetDataCenters();
-  virtual Result<std::vector<std::string>> GetDedicatedDataCenters();
-  virtual Result<model::MachineTypes> GetDataCenterMachineTypes(const std::string& datacenter);
-  virtual Result<std::vector<model::VLAN>> GetDataCenterVLANs(const std::string& datacenter);
-  virtual Result<std::vector<model::Subnet>> GetSubnets();
-  virtual Status CreateClusterSubnet(const std::string& clusterID, const std::string& size, const std::string& vlanID);
-  virtual Status AddClusterSubnet(const std::string& clusterID, const std::string& subnetID);
-  virtual Result<std::vector<model::VlanConfigField>> GetClusterUserSubnet(const std::string& clusterID);
-  virtual Status AddClusterUserSubnet(const std::string& clusterID, const model::UserSubnet& userSubnet);
-  virtual Status RmClusterUserSubnet(const std::string& clusterID, const std::string& subnetID,
-                                     const std::string& vlanID);
+  Result<std::vector<std::string>> GetDataCenters();
+  Result<std::vector<std::string>> GetDedicatedDataCenters();
+  Result<model::MachineTypes> GetDataCenterMachineTypes(const std::string& datacenter);
+  Result<std::vector<model::VLAN>> GetDataCenterVLANs(const std::string& datacenter);
+  Result<std::vector<model::Subnet>> GetSubnets();
+  Status CreateClusterSubnet(const std::string& clusterID, const std::string& size, const std::string& vlanID);
+  Status AddClusterSubnet(const std::string& clusterID, const std::string& subnetID);
+  Result<std::vector<model::VlanConfigField>> GetClusterUserSubnet(const std::string& clusterID);
+  Status AddClusterUserSubnet(const std::string& clusterID, const model::UserSubnet& userSubnet);
+  Status RmClusterUserSubnet(const std::string& clusterID, const std::string& subnetID,
+                             const std::string& vlanID);
   // ---- service binding
-  virtual Result<model::ServiceBindResponse> BindServiceToNamespace(const std::string& clusterNameOrID,
-                                                                    const std::string& namespace_,
-                                                                    const std::string& serviceInstanceGUID);
-  virtual Result<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
+  Result<model::ServiceBindResponse> BindServiceToNamespace(const std::string& clusterNameOrID,
+                                                            const std::string& namespace_,
+                                                            const std::string& serviceInstanceGUID);
+  Result<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
       const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID,
       const std::string& serviceKeyGUID, const std::string& credentials);
-  virtual Status UnbindServiceFromNamespace(const std::string& clusterNameOrID, const std::string& namespace_,
-                                            const std::string& serviceInstanceGUID);
-  virtual Result<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(
+  Status UnbindServiceFromNamespace(const std::string& clusterNameOrID, const std::string& namespace_,
+                                    const std::string& serviceInstanceGUID);
+  Result<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(
       const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID);
-  virtual Result<model::BoundServices> ListBoundServices(const std::string& clusterNameOrID,
-                                                         const std::string& namespace_);
+  Result<model::BoundServices> ListBoundServices(const std::string& clusterNameOrID,
+                                                 const std::string& namespace_);
   // ---- webhooks, account and messages
-  virtual Status RegisterWebhook(const std::string& cluster, const model::ClusterWebhook& webhook);
-  virtual Status ResetAPIKey();
-  virtual Status SetCredentials();
-  virtual Status UnsetCredentials();
-  virtual Result<std::vector<model::UserMessage>> GetMessages();
-  virtual Result<model::DedicatedConfig> IsDedicated();
+  Status RegisterWebhook(const std::string& cluster, const model::ClusterWebhook& webhook);
+  Status ResetAPIKey();
+  Status SetCredentials();
+  Status UnsetCredentials();
+  Result<std::vector<model::UserMessage>> GetMessages();
+  Result<model::DedicatedConfig> IsDedicated();
   // ---- logging configuration
-  virtual Result<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(const std::string& cluster);
-  virtual Result<model::LoggingConfigExtension> CreateLoggingConfig(const std::string& cluster,
-                                                                    const model::NamespaceConfig& loggingConfig);
-  virtual Result<model::LoggingConfigExtension> UpdateLoggingConfig(const std::string& cluster,
-                                                                    const model::NamespaceConfig& loggingConfig);
-  virtual Status DeleteNamespaceLoggingConfig(const std::string& cluster, const std::string& namespace_);
-  virtual Status DeleteLoggingConfig(const std::string& cluster, const std::string& id);
-  virtual Result<model::NamespaceConfig> GetNamespaceConfig(const std::string& cluster, const std::string& id);
+  Result<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(const std::string& cluster);
+  Result<model::LoggingConfigExtension> CreateLoggingConfig(const std::string& cluster,
+                                                            const model::NamespaceConfig& loggingConfig);
+  Result<model::LoggingConfigExtension> UpdateLoggingConfig(const std::string& cluster,
+                                                            const model::NamespaceConfig& loggingConfig);
+  Status DeleteNamespaceLoggingConfig(const std::string& cluster, const std::string& namespace_);
+  Status DeleteLoggingConfig(const std::string& cluster, const std::string& id);
+  Result<model::NamespaceConfig> GetNamespaceConfig(const std::string& cluster, const std::string& id);
   // ---- application load balancers
-  virtual Result<std::vector<std::string>> GetALBTypes();
-  virtual Result<std::vector<model::ALBConfig>> GetClusterALBs(const std::string& clusterNameOrID);
-  virtual Result<model::ALBConfig> GetClusterALB(const std::string& albID);
-  virtual Status ConfigureALB(const std::string& albID, const model::ALBConfig& config);
+  Result<std::vector<std::string>> GetALBTypes();
+  Result<std::vector<model::ALBConfig>> GetClusterALBs(const std::string& clusterNameOrID);
+  Result<model::ALBConfig> GetClusterALB(const std::string& albID);
+  Status ConfigureALB(const std::string& albID, const model::ALBConfig& config);
   // ---- cluster configuration download
-  virtual Result<std::string> StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
-                                              bool admin);
-  virtual Result<std::string> StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
-                                                  bool admin);
-  virtual Status DownloadBinary(const std::string& uri, const std::string& localPath);
+  Result<std::string> StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
+                                      bool admin);
+  Result<std::string> StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
+                                          bool admin);
+  Status DownloadBinary(const std::string& uri, const std::string& localPath);
 
   // ---- the pipeline
   // `body`: a JSON body or none; `result`: where a success body goes.

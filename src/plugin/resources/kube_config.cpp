@@ -45,6 +45,7 @@ using File = std::unique_ptr<std::FILE, FileClose>;
 // These files grant access to a cluster: only their owner may read them, whatever
 // the archive or the caller asks for.
 constexpr fs::perms kDirPerms = fs::perms(0700);
+constexpr unsigned kDirMode = 0700;
 constexpr unsigned kOwnerFileBits = 0600;
 constexpr unsigned kUnixTypeMask = 0170000;
 constexpr unsigned kUnixSymlink = 0120000;
@@ -56,18 +57,6 @@ std::int64_t MaxBytes() {
 
 Error FsError(const std::string& what, const fs::path& path, const std::error_code& ec) {
   return Error{what + " " + Utf8FromPath(path) + ": " + ec.message()};
-}
-
-// Creates the directory and its missing parents, each new one with `perms`.
-std::error_code MkdirAll(const fs::path& dir, fs::perms perms) {
-  std::error_code ec;
-  if (fs::is_directory(dir, ec)) return {};
-  if (dir.has_parent_path() && dir.parent_path() != dir) {
-    if (auto pec = MkdirAll(dir.parent_path(), perms)) return pec;
-  }
-  if (fs::create_directory(dir, ec)) fs::permissions(dir, perms, ec);
-  if (ec && !fs::is_directory(dir)) return ec;
-  return {};
 }
 
 // Directory entries in ascending byte order of their names.
@@ -206,7 +195,7 @@ Status unzip(const std::string& source, const std::string& destination) {
   if (count < 0 || static_cast<std::uint64_t>(count) > maxEntries) {
     return Error{Format(kArchiveTooManyEntries, static_cast<std::int64_t>(maxEntries))};
   }
-  if (auto ec = MkdirAll(PathFromUtf8(destination), kDirPerms)) return FsError("mkdir", PathFromUtf8(destination), ec);
+  if (auto err = configuration::MakeDirs(destination, kDirMode)) return Error{err->message};
   std::uint64_t bytesLeft = configuration::SettingNumber(configuration::Setting::KubeConfigMaxBytes);
   for (zip_int64_t i = 0; i < count; ++i) {
     Status s = extractAndWriteFile(destination, archive.get(), static_cast<zip_uint64_t>(i), bytesLeft);
@@ -242,10 +231,10 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
 
   std::error_code ec;
   if (isDir) {
-    MkdirAll(*path, kDirPerms);
+    (void)configuration::MakeDirs(Utf8FromPath(*path), kDirMode);
     return Status::Ok();
   }
-  MkdirAll(path->parent_path(), kDirPerms);
+  (void)configuration::MakeDirs(Utf8FromPath(path->parent_path()), kDirMode);
   // never write through a link that is already there
   if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", Utf8FromPath(*path))};
   File out(OpenFile(Utf8FromPath(*path), "wb"));
@@ -305,7 +294,7 @@ Result<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clust
   std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
   path = Format("%s?format=yaml", path);
   fs::path dir = PathFromUtf8(baseDir) / PathFromUtf8(clusterNameOrID + (admin ? "-admin" : ""));
-  MkdirAll(dir, kDirPerms);
+  (void)configuration::MakeDirs(Utf8FromPath(dir), kDirMode);
   fs::path file = dir / PathFromUtf8(Format("kube-config-%s.yml", clusterNameOrID));
   std::error_code ec;
   fs::remove_all(file, ec);
@@ -317,7 +306,7 @@ Result<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clust
 Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
                                                     bool admin) {
   if (Status s = CheckClusterDirName(clusterNameOrID); !s) return Error{s.error()};
-  MkdirAll(PathFromUtf8(baseDir), kDirPerms);
+  (void)configuration::MakeDirs(baseDir, kDirMode);
   std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
 
   // A name of our own: never write over another run's archive.

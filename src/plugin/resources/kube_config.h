@@ -6,7 +6,7 @@
 #include <istream>
 #include <string>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 struct zip;
 

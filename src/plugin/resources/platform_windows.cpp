@@ -28,10 +28,4 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return f;
 }
 
-std::tm LocalTime(std::time_t t) {
-  std::tm out{};
-  localtime_s(&out, &t);
-  return out;
-}
-
 }  // namespace kf::plugin::resources

@@ -1,7 +1,7 @@
 #include "sdk/authentication/iam_repository.h"
 
+#include "base/encoding.h"
 #include "model/record.h"
-#include "sdk/common/base64.h"
 #include "sdk/authentication/endpoints.h"
 
 namespace kf::authentication {

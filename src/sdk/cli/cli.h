@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 namespace kf::cli {
 
@@ -40,8 +40,6 @@ Flag VersionFlag();
 
 // The boolean spellings: 1 t T TRUE true True, 0 f F FALSE false False.
 std::optional<bool> ParseBool(const std::string& text);
-// Decimal, 0x hexadecimal or leading-0 octal, with an optional sign.
-std::optional<std::int64_t> ParseInt(const std::string& text);
 
 // Outcome of reading a command's arguments against its flags. Known flags may
 // stand anywhere; "--" makes the rest positional. `values` holds each given

@@ -4,25 +4,9 @@
 
 #include "sdk/cli/cli.h"
 
+#include "base/strings.h"
+
 namespace kf::cli {
-
-namespace {
-
-std::string trimBlanks(const std::string& s) {
-  const auto begin = s.find_first_not_of(" \t");
-  if (begin == std::string::npos) return "";
-  const auto end = s.find_last_not_of(" \t");
-  return s.substr(begin, end - begin + 1);
-}
-
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
-}  // namespace
 
 std::vector<std::string> Flag::Names() const {
   std::vector<std::string> names;
@@ -30,7 +14,7 @@ std::vector<std::string> Flag::Names() const {
   while (start <= name.size()) {
     auto comma = name.find(',', start);
     if (comma == std::string::npos) comma = name.size();
-    std::string part = trimBlanks(name.substr(start, comma - start));
+    std::string part = std::string(TrimBlanks(std::string_view(name).substr(start, comma - start)));
     if (!part.empty()) names.push_back(std::move(part));
     start = comma + 1;
   }
@@ -73,35 +57,6 @@ std::optional<bool> ParseBool(const std::string& text) {
   for (const char* f : kFalse)
     if (text == f) return false;
   return std::nullopt;
-}
-
-std::optional<std::int64_t> ParseInt(const std::string& text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (text.size() - i >= 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  } else if (text.size() - i >= 2 && text[i] == '0') {
-    base = 8;
-    i += 1;
-  }
-  if (i >= text.size()) return std::nullopt;
-  // Accumulate the magnitude unsigned so that the most negative value fits.
-  const std::uint64_t limit = negative
-      ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1
-      : static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  std::uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const int d = digitValue(text[i]);
-    if (d >= base) return std::nullopt;
-    if (magnitude > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
-      return std::nullopt;
-    magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-  }
-  if (negative) return static_cast<std::int64_t>(0 - magnitude);
-  return static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace kf::cli

@@ -2,6 +2,8 @@
 
 #include "sdk/cli/cli.h"
 
+#include "base/strings.h"
+
 namespace kf::cli {
 
 namespace {
@@ -22,11 +24,6 @@ const char* const kAppHelpTemplate =
     "GLOBAL OPTIONS:{{range .Flags}}\n"
     "   {{.}}{{end}}\n";
 
-std::string trimLeft(const std::string& s) {
-  const auto begin = s.find_first_not_of(" \t");
-  return begin == std::string::npos ? "" : s.substr(begin);
-}
-
 // One entry of the command list: names, a tab, the synopsis. Further lines of a
 // several-line synopsis start with a tab so that they stay in the same column
 // block and line up under the synopsis column.
@@ -37,7 +34,7 @@ std::string commandEntry(const std::string& names, const std::string& synopsis) 
   while (true) {
     const auto newline = synopsis.find('\n', start);
     const std::string line = synopsis.substr(start, newline - start);
-    entry += firstLine ? line : "\n\t" + trimLeft(line);
+    entry += firstLine ? line : "\n\t" + std::string(TrimLeft(line, kBlanks));
     firstLine = false;
     if (newline == std::string::npos) break;
     start = newline + 1;

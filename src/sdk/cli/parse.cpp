@@ -1,5 +1,7 @@
 #include "sdk/cli/cli.h"
 
+#include "base/numbers.h"
+
 namespace kf::cli {
 
 namespace {
@@ -68,7 +70,7 @@ Result<ParsedArgs> ParseFlags(const std::vector<Flag>& flags, const std::vector<
       return Error{"flag needs an argument: -" + name};
     }
     if (flag->kind == FlagKind::Int) {
-      const auto number = ParseInt(value);
+      const auto number = ParsePrefixedInt(value);
       if (!number) {
         return Error{"invalid value \"" + value + "\" for flag -" + name + ": parse error"};
       }

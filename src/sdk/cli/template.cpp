@@ -1,5 +1,7 @@
 #include "sdk/cli/cli.h"
 
+#include "base/strings.h"
+
 namespace kf::cli {
 
 namespace {
@@ -10,13 +12,6 @@ struct Node {
   std::string text;  // literal text, or the field name ("" stands for {{.}})
   std::vector<Node> body;
 };
-
-std::string trimBlanks(const std::string& s) {
-  const auto begin = s.find_first_not_of(" \t\n");
-  if (begin == std::string::npos) return "";
-  const auto end = s.find_last_not_of(" \t\n");
-  return s.substr(begin, end - begin + 1);
-}
 
 // ".Name" -> "Name", "." -> "".
 std::optional<std::string> fieldOf(const std::string& operand) {
@@ -42,7 +37,7 @@ class Parser {
         break;
       }
       appendText(nodes, t_.substr(pos_, open - pos_));
-      const std::string action = trimBlanks(t_.substr(open + 2, close - open - 2));
+      const std::string action = std::string(Trim(std::string_view(t_).substr(open + 2, close - open - 2), " \t\n"));
       pos_ = close + 2;
       if (action == "end" && depth > 0) return nodes;
       if (auto field = fieldOf(action)) {
@@ -52,7 +47,7 @@ class Parser {
       const auto space = action.find(' ');
       const std::string keyword = action.substr(0, space);
       const auto field = space == std::string::npos
-          ? std::nullopt : fieldOf(trimBlanks(action.substr(space + 1)));
+          ? std::nullopt : fieldOf(std::string(Trim(std::string_view(action).substr(space + 1), " \t\n")));
       if ((keyword == "with" || keyword == "range") && field) {
         if (depth == kMaxTemplateNesting) {
           error_ = "template nested too deeply";

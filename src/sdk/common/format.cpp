@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/encoding.h"
 #include "model/json_codec.h"
 
 namespace kf {
@@ -133,7 +134,6 @@ std::string Pad(std::string text, const Spec& spec, bool numeric) {
 
 std::string Quote(std::string_view s) {
   std::string out = "\"";
-  static const char* hex = "0123456789abcdef";
   for (unsigned char c : s) {
     switch (c) {
       case '"': out += "\\\""; break;
@@ -148,8 +148,8 @@ std::string Quote(std::string_view s) {
       default:
         if (c < 0x20 || c == 0x7f) {
           out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 0xf];
+          out += HexDigit(c >> 4);
+          out += HexDigit(c);
         } else {
           out += static_cast<char>(c);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/strings.h"
 #include "sdk/configuration/claims.h"
 #include "sdk/configuration/defaults.h"
 
@@ -12,12 +13,6 @@ CIRConfigData InitialData(Persistor& persistor) {
   CIRConfigData d = NewCIRConfigData();
   if (persistor.Exists()) d.PluginRepos.reset();
   return d;
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 }  // namespace
@@ -74,9 +69,9 @@ bool cirConfigRepository::HasResourceGroup() const {
 std::optional<configuration::PluginRepo> cirConfigRepository::PluginRepo(const std::string& name) const {
   auto repos = PluginRepos();
   if (!repos) return std::nullopt;
-  std::string want = Lower(name);
+  std::string want = ToLower(name);
   for (const auto& r : *repos) {
-    if (Lower(r.Name) == want) return r;
+    if (ToLower(r.Name) == want) return r;
   }
   return std::nullopt;
 }
@@ -143,9 +138,9 @@ void cirConfigRepository::SetPluginRepo(const configuration::PluginRepo& repo) {
 void cirConfigRepository::UnSetPluginRepo(const std::string& name) {
   repo_.write([&](CIRConfigData& d) {
     if (!d.PluginRepos) return;
-    std::string want = Lower(name);
+    std::string want = ToLower(name);
     auto& list = *d.PluginRepos;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return Lower(r.Name) == want; });
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return ToLower(r.Name) == want; });
     if (it != list.end()) list.erase(it);
   });
 }

@@ -21,9 +21,7 @@ CFConfigData NewCFConfigData() {
 Result<std::string> CIRConfigData::Marshal() { return model::MarshalIndent(*this, "", "  "); }
 
 Status CIRConfigData::Unmarshal(std::string_view bytes) {
-  std::string err = model::DecodeJSON(bytes, *this);
-  if (!err.empty()) return Error{err};
-  return Status::Ok();
+  return model::DecodeJSON(bytes, *this);
 }
 
 Result<std::string> CFConfigData::Marshal() {
@@ -32,8 +30,7 @@ Result<std::string> CFConfigData::Marshal() {
 }
 
 Status CFConfigData::Unmarshal(std::string_view bytes) {
-  std::string err = model::DecodeJSON(bytes, *this);
-  if (!err.empty()) return Error{err};
+  if (Status s = model::DecodeJSON(bytes, *this); !s) return s;
   // An older or unknown format is not trusted: start over from the defaults.
   if (ConfigVersion != CurrentVersion) *this = NewCFConfigData();
   return Status::Ok();

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "base/result.h"
 #include "model/record.h"
-#include "sdk/common/result.h"
 #include "sdk/configuration/persistor.h"
 
 namespace kf::configuration {

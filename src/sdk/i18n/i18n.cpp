@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "base/strings.h"
 #include "sdk/common/failure.h"
 #include "sdk/common/format.h"
 #include "model/json_reader.h"
@@ -17,16 +18,9 @@ TranslateFunc& Current() {
   return fn;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // "fr_CA" -> "fr-ca"; the Chinese regions map to their script tags.
 std::string LanguageTag(std::string_view locale) {
-  std::string tag = Lower(locale);
+  std::string tag = ToLower(locale);
   std::replace(tag.begin(), tag.end(), '_', '-');
   if (tag == "zh-cn" || tag == "zh-sg") return "zh-hans";
   if (tag == "zh-hk" || tag == "zh-tw") return "zh-hant";
@@ -118,7 +112,7 @@ std::optional<std::string> MatchLibraryCatalogue(std::string_view locale,
     if (auto slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
     if (!base.ends_with(kSuffix)) continue;
     base.remove_suffix(kSuffix.size());
-    std::string key = Lower(base);
+    std::string key = ToLower(base);
     std::replace(key.begin(), key.end(), '_', '-');
     available.emplace(key, name);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/numbers.h"
 #include "model/json_codec.h"
 #include "model/record.h"
 #include "sdk/common/failure.h"
@@ -96,50 +97,7 @@ std::string PluginConfigTypeError::Error() const {
 std::string FormatPlainFloat(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
-  if (v == 0) return std::signbit(v) ? "-0" : "0";
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  std::string sci(buf, r.ptr);
-  std::string sign;
-  if (sci[0] == '-') { sign = "-"; sci.erase(0, 1); }
-  auto e = sci.find('e');
-  int exp = std::stoi(sci.substr(e + 1));
-  std::string digits;
-  for (char c : sci.substr(0, e)) if (c != '.') digits += c;
-  int point = exp + 1;  // digits before the decimal point
-  std::string out;
-  if (point <= 0) out = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-  else if (point >= static_cast<int>(digits.size())) out = digits + std::string(point - digits.size(), '0');
-  else out = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
-  return sign + out;
-}
-
-std::optional<std::int64_t> ParseIntText(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() >= 2 && text[0] == '0') {
-    base = 8;
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  std::uint64_t magnitude = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
-  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  if (negative) {
-    if (magnitude > kMax + 1) return std::nullopt;
-    if (magnitude == kMax + 1) return std::numeric_limits<std::int64_t>::min();
-    return -static_cast<std::int64_t>(magnitude);
-  }
-  if (magnitude > kMax) return std::nullopt;
-  return static_cast<std::int64_t>(magnitude);
+  return PlainDecimal(v);
 }
 
 std::optional<std::string> ToStringValue(const PluginValue& v) {
@@ -165,7 +123,7 @@ std::optional<std::int64_t> ToIntValue(const PluginValue& v) {
     if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::nullopt;
     return static_cast<std::int64_t>(d);
   }
-  if (v.is_string()) return ParseIntText(v.get_ref<const std::string&>());
+  if (v.is_string()) return ParsePrefixedInt(v.get_ref<const std::string&>());
   return std::nullopt;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 #include "sdk/configuration/persistor.h"
 
 namespace kf::sdk {
@@ -124,8 +124,6 @@ std::optional<bool> ToBoolValue(const PluginValue& v);
 std::optional<std::int64_t> ToIntValue(const PluginValue& v);
 std::optional<double> ToFloatValue(const PluginValue& v);
 
-// Integer text with an optional sign; 0x/0X means hexadecimal, a leading 0 octal.
-std::optional<std::int64_t> ParseIntText(std::string_view text);
 // Shortest decimal text that reads back as `v`, never with an exponent.
 std::string FormatPlainFloat(double v);
 

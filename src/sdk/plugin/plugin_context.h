@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 #include "sdk/configuration/config_repository.h"
 #include "sdk/plugin/plugin_config.h"
 

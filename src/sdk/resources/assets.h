@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 namespace kf::resources {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 namespace kf::terminal::console {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 namespace kf::terminal::console {
 

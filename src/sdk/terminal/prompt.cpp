@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "base/strings.h"
 #include "sdk/common/format.h"
 #include "sdk/i18n/i18n.h"
 #include "sdk/terminal/colors.h"
@@ -99,21 +100,6 @@ std::string KindOf(const Destination& destination) {
       });
 }
 
-std::string Trim(const std::string& s) {
-  const char* ws = " \t\n\v\f\r";
-  const auto first = s.find_first_not_of(ws);
-  if (first == std::string::npos) return "";
-  const auto last = s.find_last_not_of(ws);
-  return s.substr(first, last - first + 1);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 std::optional<std::int64_t> ParseSigned(const std::string& s) {
   std::string_view v(s);
   if (!v.empty() && v[0] == '+') v.remove_prefix(1);
@@ -146,7 +132,7 @@ std::optional<double> ParseFloat(const std::string& s) {
 template <class T>
 PromptError Convert(const std::string& answer, T& out) {
   if constexpr (std::is_same_v<T, bool>) {
-    const std::string a = Lower(answer);
+    const std::string a = ToLower(answer);
     if (a == "y" || a == "yes") out = true;
     else if (a == "n" || a == "no") out = false;
     else return ErrInputNotBool;
@@ -370,7 +356,7 @@ Result<std::string> Prompt::readLine() {
   std::string collected;
   char c = 0;
   while (Reader->get(c)) {
-    if (c == '\n') return Trim(collected);
+    if (c == '\n') return std::string(TrimSpace(collected));
     collected += c;
   }
   if (Reader->eof()) return Error{"EOF"};

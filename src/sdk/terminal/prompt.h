@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 namespace kf::terminal {
 

@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
+#include "base/strings.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::terminal {
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
-    }
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-}
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -63,15 +50,15 @@ PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> he
     : writer(writer), headers(std::move(headers)), maxSizes(this->headers.size(), 0) {}
 
 void PrintableTable::Add(std::vector<std::string> cells) {
-  std::vector<std::vector<std::string>> split;
+  std::vector<std::vector<std::string_view>> split;
   std::size_t height = 0;
   for (const auto& c : cells) {
-    split.push_back(SplitLines(c));
+    split.push_back(Split(c, '\n'));
     height = std::max(height, split.back().size());
   }
   for (std::size_t line = 0; line < height; ++line) {
     std::vector<std::string> row;
-    for (const auto& lines : split) row.push_back(line < lines.size() ? lines[line] : std::string());
+    for (const auto& lines : split) row.emplace_back(line < lines.size() ? lines[line] : std::string_view());
     rows.push_back(std::move(row));
   }
 }

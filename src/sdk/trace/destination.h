@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/common/result.h"
+#include "base/result.h"
 
 namespace kf::trace::destination {
 

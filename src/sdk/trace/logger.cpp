@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "base/strings.h"
 #include "sdk/i18n/i18n.h"
 #include "sdk/trace/destination.h"
 #include "sdk/trace/trace.h"
@@ -10,12 +11,6 @@ namespace {
 std::unique_ptr<Printer>& Current() {
   static std::unique_ptr<Printer> p = std::make_unique<NullLogger>();
   return p;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 void EndLine(std::string& text) {
@@ -96,7 +91,7 @@ void SetLogger(std::unique_ptr<Printer> printer) {
 bool Active() { return Current()->Active(); }
 
 std::unique_ptr<Printer> NewLogger(const std::string& source, int stderrFd) {
-  const std::string lowered = Lower(source);
+  const std::string lowered = ToLower(source);
   if (lowered.empty() || lowered == "false") return std::make_unique<NullLogger>();
   if (lowered == "true") return std::make_unique<loggerImpl>(stderrFd, false);
   return NewFileLogger(source, stderrFd);

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "sdk/common/format.h"
-#include "sdk/common/result.h"
 
 namespace kf::trace {
 

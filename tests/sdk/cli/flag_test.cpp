@@ -31,29 +31,5 @@ TEST(Flag, ParseBoolSpellings) {
   for (const char* bad : {"", "yes", "tRUE", "2", " true"}) EXPECT_EQ(ParseBool(bad), std::nullopt) << bad;
 }
 
-TEST(Flag, ParseInt) {
-  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-      {"514", 514},
-      {"-12", -12},
-      {"+12", 12},
-      {"0", 0},
-      {"0x1F", 31},
-      {"0X1f", 31},
-      {"017", 15},
-      {"-0x10", -16},
-      {"9223372036854775807", INT64_MAX},
-      {"-9223372036854775808", INT64_MIN},
-      {"9223372036854775808", std::nullopt},
-      {"", std::nullopt},
-      {"-", std::nullopt},
-      {"0x", std::nullopt},
-      {"08", std::nullopt},
-      {"abc", std::nullopt},
-      {"12a", std::nullopt},
-      {" 1", std::nullopt},
-  };
-  for (const auto& [text, want] : cases) EXPECT_EQ(ParseInt(text), want) << text;
-}
-
 }  // namespace
 }  // namespace kf::cli

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/strings.h"
 #include "model/json_codec.h"
 #include "sdk/common/format.h"
 #include "sdk/common/rest/curl_handle.h"
@@ -31,13 +32,6 @@ struct Exchange {
   std::chrono::milliseconds headerTimeout{0};
   bool headerTimedOut = false;
 };
-
-std::string Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 // Returning short makes libcurl end the transfer, so an endless body or a
 // compression bomb never grows past the limit.
@@ -70,14 +64,14 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
     // a new response block: an interim 1xx answer or a redirect came before
     r.Headers.clear();
     r.ResponseDump.clear();
-    std::string status = Trim(line);
+    std::string status(Trim(line, " \t\r\n"));
     auto sp = status.find(' ');
     r.Proto = status.substr(0, sp);
     r.Status = sp == std::string::npos ? "" : status.substr(sp + 1);
     r.StatusCode = std::atoi(r.Status.c_str());
     ex->headersDone = true;
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-    r.Headers[CanonicalHeaderKey(Trim(line.substr(0, colon)))].push_back(Trim(line.substr(colon + 1)));
+    r.Headers[CanonicalHeaderKey(Trim(line.substr(0, colon), " \t\r\n"))].push_back(std::string(Trim(line.substr(colon + 1), " \t\r\n")));
   }
   r.ResponseDump.append(line);
   return size * n;
@@ -105,8 +99,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 std::string MethodWord(const std::string& method) {
   std::string out;
   for (std::size_t i = 0; i < method.size(); ++i) {
-    auto c = static_cast<unsigned char>(method[i]);
-    out += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+    out += i == 0 ? UpperChar(method[i]) : LowerChar(method[i]);
   }
   return out;
 }
@@ -151,12 +144,7 @@ void SetTimeouts(CURL* h, const Transport& t, Exchange& ex) {
 }  // namespace
 
 bool IsHTTPSAddress(std::string_view url) {
-  constexpr std::string_view kScheme = "https://";
-  if (url.size() < kScheme.size()) return false;
-  for (std::size_t i = 0; i < kScheme.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-  }
-  return true;
+  return HasPrefixFold(url, "https://");
 }
 
 std::uint64_t MaxResponseBytes() {
@@ -331,9 +319,9 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
       if (!*respV.stream()) outcome.error = Fail(ErrorKind::kWrite, "write error on the response stream");
     } else if (OnlyWhitespace(resp.Body)) {
       outcome.error = Fail(ErrorKind::kEmptyBody, std::string(kErrEmptyResponseBody));
-    } else if (std::string err = respV.Decode(resp.Body, false); !err.empty()) {
+    } else if (Status decoded = respV.Decode(resp.Body, false); !decoded) {
       // only the first document counts; anything after it is ignored
-      outcome.error = Fail(ErrorKind::kDecode, err);
+      outcome.error = Fail(ErrorKind::kDecode, decoded.error());
     } else {
       // the result holds what the text said; a large listing is not kept twice
       std::string().swap(outcome.response->Body);
@@ -346,7 +334,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
     return outcome;
   }
   if (!resp.Body.empty() && !errV.none() && !errV.isStream()) {
-    if (errV.Decode(resp.Body, true).empty()) return outcome;
+    if (errV.Decode(resp.Body, true)) return outcome;
   }
   RestError e{ErrorKind::kStatus, ErrorResponseText(resp.StatusCode, resp.Body), resp.StatusCode, resp.Body};
   outcome.error = std::move(e);

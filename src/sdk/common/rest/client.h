@@ -93,7 +93,8 @@ class Target {
     t.finish_ = std::move(finish);
     t.decode_ = [feed = t.feed_, finish = t.finish_](std::string_view text, bool) {
       feed(text);
-      return finish();
+      std::string err = finish();
+      return err.empty() ? Status::Ok() : Status(Error{std::move(err)});
     };
     return t;
   }
@@ -104,11 +105,11 @@ class Target {
   bool isStream() const { return stream_ != nullptr; }
   std::ostream* stream() const { return stream_; }
   // Decodes JSON text straight into the target (the first document only, unless
-  // `wholeText`); returns the syntax error or the first mismatch, empty when none.
-  std::string Decode(std::string_view text, bool wholeText) const { return decode_(text, wholeText); }
+  // `wholeText`); fails with the syntax error or the first mismatch.
+  Status Decode(std::string_view text, bool wholeText) const { return decode_(text, wholeText); }
 
  private:
-  std::function<std::string(std::string_view, bool)> decode_;
+  std::function<Status(std::string_view, bool)> decode_;
   std::function<void(std::string_view)> feed_;
   std::function<std::string()> finish_;
   std::ostream* stream_ = nullptr;

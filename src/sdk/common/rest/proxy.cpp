@@ -8,16 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/strings.h"
 #include "sdk/common/rest/ip_address.h"
 
 namespace kf::rest {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The first of the variables that is set and not empty.
 std::string FirstSet(std::initializer_list<const char*> names) {
@@ -83,12 +78,12 @@ ProxyEnvironment ProxyEnvironmentFromProcess() {
 }
 
 bool NoProxyMatches(std::string_view noProxy, std::string_view hostText, std::string_view port) {
-  std::string host = Lower(hostText);
+  std::string host = ToLower(hostText);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   while (!host.empty() && host.back() == '.') host.pop_back();
   std::optional<std::string> hostIP = IPBytes(host);
 
-  std::string list = Lower(noProxy);
+  std::string list = ToLower(noProxy);
   std::size_t start = 0;
   while (start < list.size()) {
     std::size_t end = list.find_first_of(", \t", start);
@@ -126,7 +121,7 @@ bool NoProxyMatches(std::string_view noProxy, std::string_view hostText, std::st
 std::string ProxyFor(std::string_view url, const ProxyEnvironment& env) {
   std::unique_ptr<CURLU, CurlUrlDeleter> u(curl_url());
   if (!u || curl_url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return {};
-  std::string scheme = Lower(UrlPart(u.get(), CURLUPART_SCHEME));
+  std::string scheme = ToLower(UrlPart(u.get(), CURLUPART_SCHEME));
   std::string proxy = scheme == "https" ? env.httpsProxy : scheme == "http" ? env.httpProxy : "";
   if (proxy.empty()) proxy = env.allProxy;
   if (proxy.empty()) return {};

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/encoding.h"
+#include "base/strings.h"
 #include "model/json_codec.h"
 #include "sdk/common/format.h"
 #include "sdk/common/random.h"
@@ -22,28 +24,13 @@ bool IsTokenChar(unsigned char c) {
   }
 }
 
-bool IsUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string RandomBoundary() {
   unsigned char raw[30];
   if (!RandomBytes(raw, sizeof raw)) {
     // a fixed fallback still yields a valid body; the boundary only has to be absent from the content
     for (std::size_t i = 0; i < sizeof raw; ++i) raw[i] = static_cast<unsigned char>(i * 37 + 11);
   }
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : raw) {
-    out += hex[c >> 4];
-    out += hex[c & 15];
-  }
-  return out;
+  return HexEncode(std::string_view(reinterpret_cast<const char*>(raw), sizeof raw));
 }
 
 Status ReadAll(std::istream& in, std::string& out) {
@@ -61,29 +48,13 @@ std::string CanonicalHeaderKey(std::string_view name) {
   std::string out(name);
   bool upper = true;
   for (char& c : out) {
-    c = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-              : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = upper ? UpperChar(c) : LowerChar(c);
     upper = c == '-';
   }
   return out;
 }
 
-std::string QueryEscape(std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (IsUnreserved(c)) {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string QueryEscape(std::string_view s) { return PercentEncode(s, true); }
 
 Result<std::string> QueryUnescape(std::string_view s) {
   std::string out;

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "model/record.h"
-#include "sdk/common/result.h"
 
 namespace kf::rest {
 

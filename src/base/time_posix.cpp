@@ -1,0 +1,13 @@
+#include <ctime>
+
+#include "base/time.h"
+
+namespace kf {
+
+std::tm LocalTime(std::time_t t) {
+  std::tm out{};
+  localtime_r(&t, &out);
+  return out;
+}
+
+}  // namespace kf
