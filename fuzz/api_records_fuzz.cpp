@@ -37,7 +37,7 @@ void InPieces(std::string_view body) {
   ListStream<T> stream([&](T&& item) { streamed.push_back(std::move(item)); });
   const std::size_t piece = 1 + body.size() % 13;
   for (std::size_t i = 0; i < body.size(); i += piece) stream.Feed(body.substr(i, piece));
-  const std::string streamError = stream.Finish();
+  const std::string streamError = stream.Finish().error();
   if (streamError != wholeError) kf::fuzz::Violated("same error in pieces", wholeError + "\n" + streamError);
   bool decoded = wholeError.empty() || wholeError.rfind("json: cannot unmarshal", 0) == 0;
   if (decoded && Marshal(streamed) != Marshal(whole)) {

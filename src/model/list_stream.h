@@ -64,18 +64,19 @@ class ListStream {
     if (syntax_.empty()) splitter_.Feed(chunk, element());
   }
 
-  // The syntax error, else the first type mismatch; empty when the list was read.
-  std::string Finish() {
+  // Fails with the syntax error, else the first type mismatch.
+  Status Finish() {
     if (syntax_.empty()) {
       if (std::string err = splitter_.Finish(element()); !err.empty() && syntax_.empty()) syntax_ = std::move(err);
     }
-    if (!syntax_.empty()) return syntax_;
+    if (!syntax_.empty()) return Error{syntax_};
     if (splitter_.whole()) {
       std::vector<T> all;
-      if (Status s = DecodeJSONValue(splitter_.wholeText(), all, false); !s) return s.error();
+      if (Status s = DecodeJSONValue(splitter_.wholeText(), all, false); !s) return s;
       for (auto& item : all) each_(std::move(item));
     }
-    return state_.firstError;
+    if (!state_.firstError.empty()) return Error{state_.firstError};
+    return Status::Ok();
   }
 
  private:

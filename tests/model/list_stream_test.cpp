@@ -25,7 +25,7 @@ Decoded Streamed(std::string_view text, std::size_t chunk) {
   ListStream<T> stream([&](T&& item) { d.items.push_back(Compact(item)); });
   std::size_t step = chunk ? chunk : std::max<std::size_t>(text.size(), 1);
   for (std::size_t i = 0; i < text.size(); i += step) stream.Feed(text.substr(i, step));
-  d.error = stream.Finish();
+  d.error = stream.Finish().error();
   return d;
 }
 
@@ -105,7 +105,7 @@ TEST(ListStream, ElementsArriveBeforeTheListEnds) {
   stream.Feed(",3,");
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
   stream.Feed("4]");
-  EXPECT_EQ(stream.Finish(), "");
+  EXPECT_TRUE(stream.Finish().ok());
   EXPECT_EQ(seen.size(), 4u);
 }
 

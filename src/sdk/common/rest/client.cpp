@@ -310,8 +310,8 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
     } else if (ex.inPieces) {
       if (!ex.sawContent) {
         outcome.error = Fail(ErrorKind::kEmptyBody, std::string(kErrEmptyResponseBody));
-      } else if (std::string err = respV.Finish(); !err.empty()) {
-        outcome.error = Fail(ErrorKind::kDecode, err);
+      } else if (Status finished = respV.Finish(); !finished) {
+        outcome.error = Fail(ErrorKind::kDecode, finished.error());
       }
     } else if (respV.isStream()) {
       respV.stream()->write(resp.Body.data(), std::streamsize(resp.Body.size()));

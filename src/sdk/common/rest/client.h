@@ -87,21 +87,20 @@ class Target {
   // A success body handed over piece by piece as it arrives (`feed`), never held
   // whole; `finish` then says whether it decoded (its error text, empty if so).
   // Failure answers are still read whole.
-  static Target Pieces(std::function<void(std::string_view)> feed, std::function<std::string()> finish) {
+  static Target Pieces(std::function<void(std::string_view)> feed, std::function<Status()> finish) {
     Target t;
     t.feed_ = std::move(feed);
     t.finish_ = std::move(finish);
     t.decode_ = [feed = t.feed_, finish = t.finish_](std::string_view text, bool) {
       feed(text);
-      std::string err = finish();
-      return err.empty() ? Status::Ok() : Status(Error{std::move(err)});
+      return finish();
     };
     return t;
   }
   bool none() const { return !decode_ && !stream_; }
   bool inPieces() const { return static_cast<bool>(feed_); }
   void Feed(std::string_view piece) const { feed_(piece); }
-  std::string Finish() const { return finish_(); }
+  Status Finish() const { return finish_(); }
   bool isStream() const { return stream_ != nullptr; }
   std::ostream* stream() const { return stream_; }
   // Decodes JSON text straight into the target (the first document only, unless
@@ -111,7 +110,7 @@ class Target {
  private:
   std::function<Status(std::string_view, bool)> decode_;
   std::function<void(std::string_view)> feed_;
-  std::function<std::string()> finish_;
+  std::function<Status()> finish_;
   std::ostream* stream_ = nullptr;
 };
 

@@ -215,7 +215,7 @@ TEST_F(ClientTest, SuccessBodiesGoToATargetInPieces) {
         },
         [&fed] {
           ++fed.finished;
-          return fed.finishError;
+          return fed.finishError.empty() ? Status::Ok() : Status(Error{fed.finishError});
         });
   };
   std::string big = "[" + std::string(300000, ' ') + "]";
