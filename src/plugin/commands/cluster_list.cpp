@@ -80,8 +80,7 @@ void GetClusterDetails(CommandRun& run) {
   if (WroteJSON(run, c)) return;
 
   bool pending = c.MasterVersion.find(c.TargetVersion) == std::string::npos;
-  std::string version =
-      pending ? Format("%s* (%s latest)", c.MasterVersion, terminal::AdvisoryColor(c.TargetVersion)) : c.MasterVersion;
+  std::string version = VersionDetail(c.MasterVersion, c.TargetVersion, pending);
 
   run.ui.Ok();
   run.ui.Say("");

@@ -8,6 +8,10 @@ void Detail(terminal::UI& ui, std::string_view label, int tabs, const std::strin
   ui.Say(terminal::EntityNameColor(label) + std::string(tabs, '\t') + GetDisplayParameter(value));
 }
 
+std::string VersionDetail(const std::string& current, const std::string& target, bool pending) {
+  return pending ? Format("%s* (%s latest)", current, terminal::AdvisoryColor(target)) : current;
+}
+
 std::unique_ptr<terminal::Table> StartTable(const CommandRun& run, const std::vector<std::string>& headers,
                                             std::size_t silentColumns) {
   if (run.silent) {

@@ -16,6 +16,10 @@ namespace kf::plugin::commands {
 // The label in the entity colour, `tabs` tab characters, the value in display form.
 void Detail(terminal::UI& ui, std::string_view label, int tabs, const std::string& value);
 
+// A version in a detail block: with an update pending, marked with "*" and followed
+// by the target version in the advisory colour.
+std::string VersionDetail(const std::string& current, const std::string& target, bool pending);
+
 // "OK" and a table with `headers`; with -s no "OK" and a header row of empty texts,
 // `silentColumns` of them (one per header when 0).
 std::unique_ptr<terminal::Table> StartTable(const CommandRun& run, const std::vector<std::string>& headers,

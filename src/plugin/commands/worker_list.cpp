@@ -75,8 +75,7 @@ void GetWorkerDetails(CommandRun& run) {
   if (WroteJSON(run, w)) return;
 
   bool pending = WorkerUpdatePending(w);
-  std::string version =
-      pending ? Format("%s* (%s latest)", w.WorkerVersion, terminal::AdvisoryColor(w.TargetVersion)) : w.WorkerVersion;
+  std::string version = VersionDetail(w.WorkerVersion, w.TargetVersion, pending);
 
   run.ui.Ok();
   Detail(run.ui, "ID:", 2, w.ID);
