@@ -91,9 +91,26 @@ void Encode(std::string& out, const Json& v, std::string_view prefix, std::strin
 
 }  // namespace
 
+namespace {
+
+// ASCII that is written as it is; the rest is escaped or checked as UTF-8.
+constexpr bool PlainASCII(unsigned char b) {
+  return b >= 0x20 && b < 0x80 && b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
+}
+
+}  // namespace
+
 void AppendJSONString(std::string& out, std::string_view s) {
   out += '"';
   for (std::size_t i = 0; i < s.size();) {
+    // Most text needs no escaping: copy such runs whole rather than byte by byte.
+    std::size_t run = i;
+    while (run < s.size() && PlainASCII(static_cast<unsigned char>(s[run]))) ++run;
+    if (run > i) {
+      out.append(s.data() + i, run - i);
+      i = run;
+      continue;
+    }
     auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
       switch (b) {

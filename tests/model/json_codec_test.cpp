@@ -15,6 +15,8 @@ TEST(JsonCodec, EscapesLikeThePlatformWriter) {
       {"\xe2\x80\xa8|\xe2\x80\xa9", R"("\u2028|\u2029")"},
       {"caf\xc3\xa9 \xe4\xb8\xad", "\"caf\xc3\xa9 \xe4\xb8\xad\""},
       {"bad\xff", R"("bad\ufffd")"},
+      {"", R"("")"},
+      {" ~\x7f\x1f", "\" ~\x7f\\u001f\""},  // the edges of the plain ASCII runs
   };
   for (const auto& c : cases) {
     std::string out;

@@ -60,14 +60,17 @@ std::string ChooseLocale(std::string_view hostLocale, const Detector& detector,
 }
 
 kf::i18n::TranslateFunc Init(std::string_view hostLocale, const Detector& detector) {
-  const auto names = AssetNames();
-  auto has = [&names](std::string_view locale) {
-    return std::find(names.begin(), names.end(), CataloguePath(locale)) != names.end();
+  // The compiled form: nothing to decompress or parse on every start.
+  const auto catalogues = CompiledPluginCatalogues();
+  auto find = [&catalogues](std::string_view locale) -> const kf::i18n::CompiledCatalogue* {
+    const std::string path = CataloguePath(locale);
+    for (const auto& catalogue : catalogues)
+      if (path == catalogue.name) return &catalogue;
+    return nullptr;
   };
-  auto bytes = Asset(CataloguePath(ChooseLocale(hostLocale, detector, has)));
-  if (bytes) {
-    if (auto messages = kf::i18n::ParseCatalogue(*bytes)) return kf::i18n::Translator(std::move(messages).value());
-  }
+  auto has = [&find](std::string_view locale) { return find(locale) != nullptr; };
+  if (const auto* catalogue = find(ChooseLocale(hostLocale, detector, has)))
+    return kf::i18n::CompiledTranslator(*catalogue);
   // Only a damaged build gets here; the ids are the English source texts.
   return kf::i18n::Translator({});
 }

@@ -8,7 +8,6 @@
 #include "base/strings.h"
 #include "sdk/common/failure.h"
 #include "sdk/common/format.h"
-#include "model/json_reader.h"
 
 namespace kf::i18n {
 namespace {
@@ -50,55 +49,17 @@ std::string FillPlaceholders(std::string_view text, const Values& values) {
   return out;
 }
 
-Result<Catalogue> ParseCatalogue(std::string_view json) {
-  // Read without a document tree: the catalogue is loaded on every start.
-  const Error notMessages{"each message needs the text keys \"id\" and \"translation\""};
-  model::JsonReader r(json);
-  if (r.Peek() != model::JsonKind::kArray) {
-    if (r.ok()) {
-      r.Skip();
-      r.ExpectEnd();
-    }
-    return Error{r.ok() ? "a catalogue must be a JSON array" : "invalid JSON"};
-  }
-  Catalogue messages;
-  bool wrongShape = false;
-  r.BeginArray();
-  while (r.NextElement()) {
-    if (r.Peek() != model::JsonKind::kObject) {
-      wrongShape = true;
-      r.Skip();
-      continue;
-    }
-    // As in any JSON object, the last of a repeated key counts.
-    std::optional<std::string> id, translation;
-    std::string key;
-    r.BeginObject();
-    while (r.NextMember(key)) {
-      std::optional<std::string>* slot = key == "id" ? &id : key == "translation" ? &translation : nullptr;
-      if (slot && r.Peek() == model::JsonKind::kString) {
-        std::string text;
-        r.ReadString(text);
-        *slot = std::move(text);
-      } else {
-        if (slot) slot->reset();
-        r.Skip();
-      }
-    }
-    if (id && translation) messages[std::move(*id)] = std::move(*translation);
-    else wrongShape = true;
-  }
-  r.ExpectEnd();
-  if (!r.ok()) return Error{"invalid JSON"};
-  if (wrongShape) return notMessages;
-  return messages;
-}
-
 TranslateFunc Translator(Catalogue messages) {
   auto shared = std::make_shared<const Catalogue>(std::move(messages));
   return [shared](std::string_view id, const Values& values) {
     auto it = shared->find(id);
     return FillPlaceholders(it != shared->end() ? std::string_view(it->second) : id, values);
+  };
+}
+
+TranslateFunc CompiledTranslator(const CompiledCatalogue& messages) {
+  return [&messages](std::string_view id, const Values& values) {
+    return FillPlaceholders(Lookup(messages, id).value_or(id), values);
   };
 }
 

@@ -10,23 +10,21 @@
 #include <vector>
 
 #include "base/result.h"
+#include "sdk/i18n/catalogue.h"
 #include "sdk/resources/assets.h"
 
 namespace kf::i18n {
 
 using Values = std::map<std::string, std::string>;
 using TranslateFunc = std::function<std::string(std::string_view id, const Values& values)>;
-// Message id -> shown text.
-using Catalogue = std::map<std::string, std::string, std::less<>>;
 
 // Fills every {{.Name}} in `text` with the value named Name; unknown names are left as written.
 std::string FillPlaceholders(std::string_view text, const Values& values);
 
-// Reads a catalogue file: a JSON array of {"id", "translation"} objects.
-Result<Catalogue> ParseCatalogue(std::string_view json);
-
 // T over one catalogue: its text for the id (the id itself when it has none), placeholders filled.
 TranslateFunc Translator(Catalogue messages);
+// The same over a catalogue compiled into the program, which must outlive the function.
+TranslateFunc CompiledTranslator(const CompiledCatalogue& messages);
 
 // The library catalogue (asset name) that serves `locale` among `assetNames`, by the
 // most specific language-tag prefix that some catalogue's locale begins with.

@@ -126,4 +126,27 @@ TEST(PluginAssets, NamesAreUnderThePluginPrefix) {
   EXPECT_EQ(Asset("plugin/i18n/resources/xx.all.json").error(), "Asset plugin/i18n/resources/xx.all.json not found");
 }
 
+// The build compiles every catalogue into a table; the table must say exactly what
+// the catalogue file says, or a language would silently lose messages.
+TEST(PluginAssets, CompiledCataloguesMatchTheirFiles) {
+  const auto names = AssetNames();
+  const auto compiled = CompiledPluginCatalogues();
+  ASSERT_EQ(compiled.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(compiled[i].name, names[i]);
+    auto bytes = Asset(names[i]);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto messages = kf::i18n::ParseCatalogue(*bytes);
+    ASSERT_TRUE(messages) << messages.error();
+    EXPECT_EQ(compiled[i].count, messages->size());
+    for (const auto& [id, translation] : *messages) {
+      auto got = kf::i18n::Lookup(compiled[i], id);
+      ASSERT_TRUE(got) << id;
+      EXPECT_EQ(*got, translation) << id;
+    }
+    EXPECT_FALSE(kf::i18n::Lookup(compiled[i], "no such message"));
+  }
+}
+
 }  // namespace

@@ -24,41 +24,6 @@ TEST(Translator, UsesTheCatalogueTextElseTheId) {
   EXPECT_EQ(t("Not there {{.N}}", {{"N", "1"}}), "Not there 1");
 }
 
-TEST(ParseCatalogue, AcceptsOnlyArraysOfIdTranslationObjects) {
-  auto ok = ParseCatalogue(R"([{"id":"a","translation":"b"},{"id":"c","translation":"d","x":1}])");
-  ASSERT_TRUE(ok) << ok.error();
-  EXPECT_EQ(ok->size(), 2u);
-  EXPECT_EQ(ok->at("c"), "d");
-  for (const char* bad : {"", "{}", R"([{"id":"a"}])", R"([{"id":1,"translation":"b"}])", "[1]"})
-    EXPECT_FALSE(ParseCatalogue(bad)) << bad;
-}
-
-TEST(ParseCatalogue, NamesTheFaultAndKeepsTheLastOfARepeatedKey) {
-  const std::string shape = "each message needs the text keys \"id\" and \"translation\"";
-  struct Case {
-    const char* text;
-    std::string error;
-  } cases[] = {
-      {"", "invalid JSON"},
-      {"{} x", "invalid JSON"},
-      {R"([{"id":"a","translation":"b"},])", "invalid JSON"},
-      {R"([{"id":1,"translation":"b"}] [)", "invalid JSON"},  // a syntax fault wins over a wrong shape
-      {"{}", "a catalogue must be a JSON array"},
-      {R"("text")", "a catalogue must be a JSON array"},
-      {R"([{"id":"a","translation":null}])", shape},
-      {R"([{"ID":"a","translation":"b"}])", shape},  // the keys are exact
-      {R"([{"id":"a","translation":"b","id":2}])", shape},
-  };
-  for (const auto& c : cases) {
-    auto parsed = ParseCatalogue(c.text);
-    ASSERT_FALSE(parsed) << c.text;
-    EXPECT_EQ(parsed.error(), c.error) << c.text;
-  }
-  auto last = ParseCatalogue(R"([{"id":1,"id":"a","translation":"x","translation":"y"},{"id":"a","translation":"z"},{"id":"\u00e9","translation":"\n"}])");
-  ASSERT_TRUE(last) << last.error();
-  EXPECT_EQ(*last, (Catalogue{{"a", "z"}, {"\xc3\xa9", "\n"}}));
-}
-
 TEST(MatchLibraryCatalogue, PicksTheMostSpecificPrefix) {
   std::vector<std::string> names;
   for (const char* l : {"de_DE", "en_US", "es_ES", "fr_FR", "it_IT", "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"})

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "sdk/i18n/catalogue.h"
+#include "sdk/i18n/i18n.h"
+
+using namespace kf::i18n;
+
+namespace {
+
+TEST(ParseCatalogue, AcceptsOnlyArraysOfIdTranslationObjects) {
+  auto ok = ParseCatalogue(R"([{"id":"a","translation":"b"},{"id":"c","translation":"d","x":1}])");
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_EQ(ok->size(), 2u);
+  EXPECT_EQ(ok->at("c"), "d");
+  for (const char* bad : {"", "{}", R"([{"id":"a"}])", R"([{"id":1,"translation":"b"}])", "[1]"})
+    EXPECT_FALSE(ParseCatalogue(bad)) << bad;
+}
+
+TEST(ParseCatalogue, NamesTheFaultAndKeepsTheLastOfARepeatedKey) {
+  const std::string shape = "each message needs the text keys \"id\" and \"translation\"";
+  struct Case {
+    const char* text;
+    std::string error;
+  } cases[] = {
+      {"", "invalid JSON"},
+      {"{} x", "invalid JSON"},
+      {R"([{"id":"a","translation":"b"},])", "invalid JSON"},
+      {R"([{"id":1,"translation":"b"}] [)", "invalid JSON"},  // a syntax fault wins over a wrong shape
+      {"{}", "a catalogue must be a JSON array"},
+      {R"("text")", "a catalogue must be a JSON array"},
+      {R"([{"id":"a","translation":null}])", shape},
+      {R"([{"ID":"a","translation":"b"}])", shape},  // the keys are exact
+      {R"([{"id":"a","translation":"b","id":2}])", shape},
+  };
+  for (const auto& c : cases) {
+    auto parsed = ParseCatalogue(c.text);
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_EQ(parsed.error(), c.error) << c.text;
+  }
+  auto last = ParseCatalogue(R"([{"id":1,"id":"a","translation":"x","translation":"y"},{"id":"a","translation":"z"},{"id":"\u00e9","translation":"\n"}])");
+  ASSERT_TRUE(last) << last.error();
+  EXPECT_EQ(*last, (Catalogue{{"a", "z"}, {"\xc3\xa9", "\n"}}));
+}
+
+// A compiled table by hand: ids in byte order, including one that is a prefix of
+// another, the empty id and one with bytes above 0x7f.
+TEST(CompiledCatalogue, LooksUpExactIdsOnly) {
+  static const unsigned char text[] = "abb\xc3\xa9" "E";
+  static const CompiledEntry entries[] = {
+      {0, 0, 0, 1},  // "" -> "a"
+      {0, 1, 1, 1},  // "a" -> "b"
+      {0, 2, 2, 1},  // "ab" -> "b"
+      {3, 2, 5, 1},  // "\xc3\xa9" -> "E"
+  };
+  const CompiledCatalogue c{"fixture", entries, 4, text};
+  struct Case {
+    std::string id;
+    std::optional<std::string> want;
+  } cases[] = {
+      {"", "a"}, {"a", "b"}, {"ab", "b"}, {"\xc3\xa9", "E"},
+      {"abb", std::nullopt}, {"b", std::nullopt}, {"A", std::nullopt}, {"\xc3", std::nullopt}, {"\xff", std::nullopt},
+  };
+  for (const auto& k : cases) {
+    auto got = Lookup(c, k.id);
+    EXPECT_EQ(got ? std::optional<std::string>(std::string(*got)) : std::nullopt, k.want) << k.id;
+  }
+  const CompiledCatalogue empty{"empty", entries, 0, text};
+  EXPECT_FALSE(Lookup(empty, ""));
+  auto t = CompiledTranslator(c);
+  EXPECT_EQ(t("ab", {}), "b");
+  EXPECT_EQ(t("Hi {{.N}}", {{"N", "1"}}), "Hi 1");
+}
+
+TEST(CompiledCatalogue, SourceWritesTextsAndEntriesInIdOrder) {
+  const Catalogue messages{{"b", "2"}, {"a", "1\""}};
+  const std::string src = CompiledCatalogueSource(messages, "kText", "kEntries");
+  // "a" (97) at 0, its text "1\"" (49, 34) at 1, "b" (98) at 3, "2" (50) at 4.
+  EXPECT_NE(src.find("const unsigned char kText[] = {"), std::string::npos) << src;
+  EXPECT_NE(src.find("97,49,34,98,50,"), std::string::npos) << src;
+  EXPECT_NE(src.find("{0u, 1u, 1u, 2u},\n  {3u, 1u, 4u, 1u},"), std::string::npos) << src;
+  EXPECT_NE(CompiledCatalogueSource({}, "kT", "kE").find("{0u, 0u, 0u, 0u}"), std::string::npos);
+}
+
+}  // namespace
