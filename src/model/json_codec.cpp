@@ -1,5 +1,6 @@
 #include "model/json_codec.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -93,10 +94,13 @@ void Encode(std::string& out, const Json& v, std::string_view prefix, std::strin
 
 namespace {
 
-// ASCII that is written as it is; the rest is escaped or checked as UTF-8.
-constexpr bool PlainASCII(unsigned char b) {
-  return b >= 0x20 && b < 0x80 && b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
-}
+// ASCII that is written as it is; the rest is escaped or checked as UTF-8. A table,
+// since every byte of every text written passes this test.
+constexpr std::array<bool, 256> kPlainASCII = [] {
+  std::array<bool, 256> plain{};
+  for (int b = 0x20; b < 0x80; ++b) plain[b] = b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
+  return plain;
+}();
 
 }  // namespace
 
@@ -105,7 +109,7 @@ void AppendJSONString(std::string& out, std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     // Most text needs no escaping: copy such runs whole rather than byte by byte.
     std::size_t run = i;
-    while (run < s.size() && PlainASCII(static_cast<unsigned char>(s[run]))) ++run;
+    while (run < s.size() && kPlainASCII[static_cast<unsigned char>(s[run])]) ++run;
     if (run > i) {
       out.append(s.data() + i, run - i);
       i = run;
