@@ -197,9 +197,11 @@ HaldenAccount MakeHaldenAccount(HaldenSeed seed, int largeCount) {
 }
 
 std::string ParseHaldenAccount(const std::string& json, HaldenAccount& out) {
-  nlohmann::json doc;
+  auto parsed = model::ParseJSON(json);
+  if (!parsed) return parsed.error();
+  if (!parsed->numbers) return parsed->numbers.error();
+  nlohmann::json& doc = parsed->tree;
   std::string err;
-  if (!model::ParseJSON(json, doc, &err)) return err;
   if (!doc.is_object()) return "the account document is not a JSON object";
   HaldenAccount a = MakeHaldenAccount(HaldenSeed::Empty);
   for (std::string e : {ReadList(doc, "messages", a.messages), ReadList(doc, "kubeVersions", a.kubeVersions),
