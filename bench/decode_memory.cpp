@@ -59,17 +59,17 @@ int Decode(const std::string& way, const std::string& path) {
   long before = StatusKiB("VmRSS:");
   double start = CpuMs();
   kf::model::Clusters clusters;
-  std::string err;
+  kf::Status decoded;
   if (way == "tree") {
     // what every answer went through before: the whole tree, then the records
     nlohmann::json tree = nlohmann::json::parse(text);
-    err = kf::model::FromJson(tree, clusters).error();
+    decoded = kf::model::FromJson(tree, clusters);
   } else {
-    err = kf::model::DecodeJSON(text, clusters).error();
+    decoded = kf::model::DecodeJSON(text, clusters);
   }
   double ms = CpuMs() - start;
-  if (!err.empty()) {
-    std::fprintf(stderr, "%s\n", err.c_str());
+  if (!decoded) {
+    std::fprintf(stderr, "%s\n", decoded.error().c_str());
     return 1;
   }
   std::printf("%zu %ld %.1f %zu\n", text.size(), StatusKiB("VmHWM:") - before, ms, clusters.size());

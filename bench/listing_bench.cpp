@@ -38,8 +38,8 @@ BENCHMARK(BM_DecodeClusterListing)->Arg(100)->Arg(10000)->Unit(benchmark::kMilli
 void BM_ListClustersThroughThePipeline(benchmark::State& state) {
   kf::sandbox::Sandbox sandbox;
   sandbox.Halden().LoadSeed(kf::sandbox::HaldenSeed::Large, static_cast<int>(state.range(0)));
-  if (auto err = sandbox.Start(); !err.empty()) {
-    state.SkipWithError(err.c_str());
+  if (kf::Status started = sandbox.Start(); !started) {
+    state.SkipWithError(started.error().c_str());
     return;
   }
   auto home = std::filesystem::temp_directory_path() / ("kf-bench-" + std::to_string(getpid()));

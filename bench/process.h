@@ -4,9 +4,10 @@
 // a server kept in the background until stopped.
 #include <chrono>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/result.h"
 
 namespace kf::bench {
 
@@ -29,8 +30,8 @@ struct Measure {
   long maxRssKiB = 0;
 };
 
-// Runs `command` to its end; an error text when it cannot be started.
-std::optional<Measure> RunMeasured(const Command& command, std::string& error);
+// Runs `command` to its end; the error says why it could not be started or waited for.
+Result<Measure> RunMeasured(const Command& command);
 
 // A server process, terminated (SIGTERM, then waited for) with its owner.
 class Background {
@@ -40,8 +41,7 @@ class Background {
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;
 
-  // An error text, empty when the process started.
-  std::string Start(const Command& command);
+  Status Start(const Command& command);
   bool Running();
   void Stop();
 

@@ -59,11 +59,14 @@ class FileActions {
   posix_spawn_file_actions_t actions_;
 };
 
-std::string Spawn(const Command& c, int& pid) {
+// The started process's id.
+Result<int> Spawn(const Command& c) {
   SpawnVectors v(c);
   FileActions actions(c);
+  int pid = -1;
   int rc = posix_spawnp(&pid, c.program.c_str(), actions.get(), nullptr, v.argv.data(), v.envp.data());
-  return rc == 0 ? std::string() : "cannot start " + c.program + ": " + std::strerror(rc);
+  if (rc != 0) return Error{"cannot start " + c.program + ": " + std::strerror(rc)};
+  return pid;
 }
 
 double Millis(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; }
@@ -111,18 +114,16 @@ class Watchdog {
 
 }  // namespace
 
-std::optional<Measure> RunMeasured(const Command& command, std::string& error) {
+Result<Measure> RunMeasured(const Command& command) {
   Clock::time_point start = Clock::now();
-  int pid = -1;
-  if (error = Spawn(command, pid); !error.empty()) return std::nullopt;
+  Result<int> spawned = Spawn(command);
+  if (!spawned) return Error{spawned.error()};
+  int pid = *spawned;
   Watchdog watchdog(pid, command.timeout);
   int status = 0;
   rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0) {
-    if (errno != EINTR) {
-      error = std::string("wait4: ") + std::strerror(errno);
-      return std::nullopt;
-    }
+    if (errno != EINTR) return Error{std::string("wait4: ") + std::strerror(errno)};
   }
   Measure m;
   m.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -135,9 +136,12 @@ std::optional<Measure> RunMeasured(const Command& command, std::string& error) {
 
 Background::~Background() { Stop(); }
 
-std::string Background::Start(const Command& command) {
+Status Background::Start(const Command& command) {
   Stop();
-  return Spawn(command, pid_);
+  Result<int> spawned = Spawn(command);
+  if (!spawned) return Error{spawned.error()};
+  pid_ = *spawned;
+  return Status::Ok();
 }
 
 bool Background::Running() {

@@ -4,14 +4,11 @@
 // and network namespaces; on Windows they report that they cannot run.
 namespace kf::bench {
 
-std::optional<Measure> RunMeasured(const Command&, std::string& error) {
-  error = "the benchmarks run on POSIX systems only";
-  return std::nullopt;
-}
+Result<Measure> RunMeasured(const Command&) { return Error{"the benchmarks run on POSIX systems only"}; }
 
 Background::~Background() { Stop(); }
 
-std::string Background::Start(const Command&) { return "the benchmarks run on POSIX systems only"; }
+Status Background::Start(const Command&) { return Error{"the benchmarks run on POSIX systems only"}; }
 
 bool Background::Running() { return false; }
 

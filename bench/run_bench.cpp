@@ -70,26 +70,26 @@ class TempDir {
 // A kf-sandbox serving a large account, and the home of a user signed in to it.
 class SandboxRun {
  public:
-  std::string Start(const Options& o, int clusters) {
-    if (dir_.path().empty()) return "cannot create a temporary directory";
+  Status Start(const Options& o, int clusters) {
+    if (dir_.path().empty()) return Error{"cannot create a temporary directory"};
     fs::path address = dir_.path() / "address";
     Command c{o.sandbox,
               {"--seed", "large", "--seed-size", std::to_string(clusters), "--address-file", address.string(),
                "--signed-in-home", home().string()}};
     c.stderrPath = (dir_.path() / "sandbox.log").string();
-    if (std::string err = server_.Start(c); !err.empty()) return err;
+    if (Status started = server_.Start(c); !started) return started;
     for (int i = 0; i < 6000 && !fs::exists(address); ++i) {
-      if (!server_.Running()) return "the sandbox ended: " + ReadText(c.stderrPath);
+      if (!server_.Running()) return Error{"the sandbox ended: " + ReadText(c.stderrPath)};
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::istringstream lines(ReadText(address));
     std::getline(lines, base_);
     std::getline(lines, ca_);
-    if (base_.empty() || ca_.empty()) return "the sandbox did not write its address";
+    if (base_.empty() || ca_.empty()) return Error{"the sandbox did not write its address"};
     auto host = nlohmann::json::parse(ReadText(home() / ".cirrane/config.json"), nullptr, false);
-    if (!host.is_object() || !host["IAMToken"].is_string()) return "no IAM token in the signed-in home";
+    if (!host.is_object() || !host["IAMToken"].is_string()) return Error{"no IAM token in the signed-in home"};
     token_ = host["IAMToken"].get<std::string>();
-    return {};
+    return Status::Ok();
   }
 
   fs::path home() const { return dir_.path() / "home"; }
@@ -134,11 +134,12 @@ struct Row {
   }
 };
 
-std::string Failure(const std::optional<Measure>& m, const std::string& error) {
-  if (!m) return error;
-  if (m->timedOut) return "timed out";
-  if (m->status != 0) return "exit status " + std::to_string(m->status);
-  return {};
+// A run that could not start, ran out of time or ended with a failure status.
+Status Failure(const Result<Measure>& m) {
+  if (!m) return Error{m.error()};
+  if (m->timedOut) return Error{"timed out"};
+  if (m->status != 0) return Error{"exit status " + std::to_string(m->status)};
+  return Status::Ok();
 }
 
 struct SizeResult {
@@ -149,48 +150,50 @@ struct SizeResult {
   Row kf, curl;
 };
 
-std::string MeasureSize(const Options& o, int clusters, SizeResult& r) {
+Status MeasureSize(const Options& o, int clusters, SizeResult& r) {
   r.clusters = clusters;
   SandboxRun sandbox;
-  if (std::string err = sandbox.Start(o, clusters); !err.empty()) return err;
-  std::string error;
+  if (Status started = sandbox.Start(o, clusters); !started) return started;
 
   // The sandbox's own cost: the first compressed listing is encoded and compressed,
   // the next one comes from its cache.
   for (double* serve : {&r.coldServeMs, &r.warmServeMs}) {
     Command fetch = sandbox.Curl(o, {"--compressed", "-o", "/dev/null", "-w", "%{size_download}"});
     fetch.stdoutPath = (sandbox.dir() / "size").string();
-    auto m = RunMeasured(fetch, error);
-    if (std::string f = Failure(m, error); !f.empty()) return "curl --compressed: " + f;
+    auto m = RunMeasured(fetch);
+    if (Status f = Failure(m); !f) return Error{"curl --compressed: " + f.error()};
     *serve = m->wallMs;
     r.gzipBytes = std::strtoull(ReadText(fetch.stdoutPath).c_str(), nullptr, 10);
   }
   Command save = sandbox.Curl(o, {"-o", (sandbox.dir() / "listing.json").string()});
-  if (std::string f = Failure(RunMeasured(save, error), error); !f.empty()) return "curl: " + f;
+  if (Status f = Failure(RunMeasured(save)); !f) return Error{"curl: " + f.error()};
   r.responseBytes = fs::file_size(sandbox.dir() / "listing.json");
 
   Command init = sandbox.Kubeforge(o, {"init", "--host", sandbox.base()});
-  if (std::string f = Failure(RunMeasured(init, error), error); !f.empty()) return "kubeforge init: " + f;
+  if (Status f = Failure(RunMeasured(init)); !f) return Error{"kubeforge init: " + f.error()};
 
   Command clustersCmd = sandbox.Kubeforge(o, {"clusters"});
   Command curl = sandbox.Curl(o, {"-o", "/dev/null"});
   // warm-up, and the check that the command works at this size at all
-  if (r.kf.failure = Failure(RunMeasured(clustersCmd, error), error); !r.kf.failure.empty()) return {};
-  (void)RunMeasured(curl, error);
+  if (Status f = Failure(RunMeasured(clustersCmd)); !f) {
+    r.kf.failure = f.error();
+    return Status::Ok();
+  }
+  (void)RunMeasured(curl);
   for (int i = 0; i < o.runs; ++i) {
     // alternating which goes first, so that neither always follows the other
     for (int k = 0; k < 2; ++k) {
       bool kfTurn = (k == 0) == (i % 2 == 0);
-      auto m = RunMeasured(kfTurn ? clustersCmd : curl, error);
+      auto m = RunMeasured(kfTurn ? clustersCmd : curl);
       Row& row = kfTurn ? r.kf : r.curl;
-      if (std::string f = Failure(m, error); !f.empty()) {
-        row.failure = f;
+      if (Status f = Failure(m); !f) {
+        row.failure = f.error();
         continue;
       }
       row.Add(*m);
     }
   }
-  return {};
+  return Status::Ok();
 }
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
@@ -270,9 +273,9 @@ int main(int argc, char** argv) {
   std::vector<SizeResult> results;
   for (int size : o.sizes) {
     SizeResult r;
-    if (std::string err = MeasureSize(o, size, r); !err.empty()) {
-      std::printf("\n== %d clusters: could not measure: %s\n", size, err.c_str());
-      r.kf.failure = err;
+    if (kf::Status measured = MeasureSize(o, size, r); !measured) {
+      std::printf("\n== %d clusters: could not measure: %s\n", size, measured.error().c_str());
+      r.kf.failure = measured.error();
     } else {
       Print(r);
     }

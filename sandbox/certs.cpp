@@ -48,19 +48,14 @@ X509Ptr NewCert(const char* commonName, EVP_PKEY* key) {
 
 }  // namespace
 
-bool MakeCertificates(Certificates& out, std::string& error, const std::string& names) {
+Result<Certificates> MakeCertificates(const std::string& names) {
+  Certificates out;
   out.caKey.reset(EVP_EC_gen("P-256"));
   out.serverKey.reset(EVP_EC_gen("P-256"));
-  if (!out.caKey || !out.serverKey) {
-    error = OpenSSLError("key generation");
-    return false;
-  }
+  if (!out.caKey || !out.serverKey) return Error{OpenSSLError("key generation")};
   out.caCert = NewCert("Kubeforge sandbox CA", out.caKey.get());
   out.serverCert = NewCert("127.0.0.1", out.serverKey.get());
-  if (!out.caCert || !out.serverCert) {
-    error = OpenSSLError("certificate allocation");
-    return false;
-  }
+  if (!out.caCert || !out.serverCert) return Error{OpenSSLError("certificate allocation")};
   X509* ca = out.caCert.get();
   X509* srv = out.serverCert.get();
   X509_set_issuer_name(ca, X509_get_subject_name(ca));
@@ -73,15 +68,11 @@ bool MakeCertificates(Certificates& out, std::string& error, const std::string& 
             AddExt(srv, ca, NID_ext_key_usage, "serverAuth") &&
             AddExt(srv, ca, NID_subject_alt_name, names.c_str()) &&
             AddExt(srv, ca, NID_authority_key_identifier, "keyid:always");
-  if (!ok) {
-    error = OpenSSLError("certificate extensions");
-    return false;
-  }
+  if (!ok) return Error{OpenSSLError("certificate extensions")};
   if (X509_sign(ca, out.caKey.get(), EVP_sha256()) <= 0 || X509_sign(srv, out.caKey.get(), EVP_sha256()) <= 0) {
-    error = OpenSSLError("certificate signing");
-    return false;
+    return Error{OpenSSLError("certificate signing")};
   }
-  return true;
+  return out;
 }
 
 std::string ToPEM(X509* cert) {

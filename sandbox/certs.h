@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "base/result.h"
+
 namespace kf::sandbox {
 
 struct X509Deleter {
@@ -27,9 +29,9 @@ struct Certificates {
 
 inline constexpr const char* kLoopbackNames = "IP:127.0.0.1,DNS:localhost";
 
-// Returns false with `error` set when OpenSSL fails. `names`: the server
-// certificate's subject alternative names, in OpenSSL's "IP:...,DNS:..." form.
-bool MakeCertificates(Certificates& out, std::string& error, const std::string& names = kLoopbackNames);
+// The error names the OpenSSL step that failed. `names`: the server certificate's
+// subject alternative names, in OpenSSL's "IP:...,DNS:..." form.
+Result<Certificates> MakeCertificates(const std::string& names = kLoopbackNames);
 std::string ToPEM(X509* cert);
 
 }  // namespace kf::sandbox

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "compression.h"
 #include "model/records.h"
 
@@ -59,16 +60,17 @@ HaldenAccount MakeHaldenAccount(HaldenSeed seed, int largeCount = 10000);
 // Reads an account from JSON text. Keys (all optional): "clusters" (cluster documents,
 // each may carry "workers", "services", "logging", "albs"), "dedicated", "messages",
 // "kubeVersions", "datacenters", "dedicatedDatacenters", "albTypes". What the document
-// leaves out comes from the empty account. Returns an error text, empty on success.
-std::string ParseHaldenAccount(const std::string& json, HaldenAccount& out);
+// leaves out comes from the empty account.
+Result<HaldenAccount> ParseHaldenAccount(const std::string& json);
 
 class HaldenService {
  public:
   HaldenService();
 
   void LoadSeed(HaldenSeed seed, int largeCount = 10000);
-  std::string LoadSeedJSON(const std::string& json);  // error text, empty on success
-  std::string LoadSeedFile(const std::string& path);  // error text, empty on success
+  // A document that does not read leaves the account as it was.
+  Status LoadSeedJSON(const std::string& json);
+  Status LoadSeedFile(const std::string& path);
 
   // Switches the dedicated-environment probe: a config makes the account dedicated.
   void SetDedicated(std::optional<model::DedicatedConfig> config);

@@ -42,9 +42,8 @@ struct KubeConfigFiles {
   std::string caName, caPem;
   std::string adminCertPem, adminKeyPem;  // admin only
 };
-// Returns an error text, empty on success.
-std::string MakeKubeConfig(const model::Cluster& c, bool admin, KubeConfigFiles& out);
-// Zip archive bytes: "<top>/" holding the files. Returns an error text, empty on success.
-std::string MakeKubeConfigZip(const KubeConfigFiles& files, const std::string& top, bool admin, std::string& zip);
+Result<KubeConfigFiles> MakeKubeConfig(const model::Cluster& c, bool admin);
+// Zip archive bytes: "<top>/" holding the files.
+Result<std::string> MakeKubeConfigZip(const KubeConfigFiles& files, const std::string& top, bool admin);
 
 }  // namespace kf::sandbox

@@ -49,32 +49,32 @@ std::string YAML(const model::Cluster& c, bool admin, const KubeConfigFiles& f, 
 
 }  // namespace
 
-std::string MakeKubeConfig(const model::Cluster& c, bool admin, KubeConfigFiles& out) {
-  Certificates certs;
-  std::string error;
-  if (!MakeCertificates(certs, error)) return error;
+Result<KubeConfigFiles> MakeKubeConfig(const model::Cluster& c, bool admin) {
+  Result<Certificates> certs = MakeCertificates();
+  if (!certs) return Error{certs.error()};
+  KubeConfigFiles out;
   out.caName = "ca-" + c.DataCenter + "-" + c.Name + ".pem";
-  out.caPem = ToPEM(certs.caCert.get());
+  out.caPem = ToPEM(certs->caCert.get());
   if (admin) {
-    out.adminCertPem = ToPEM(certs.serverCert.get());
-    out.adminKeyPem = KeyPEM(certs.serverKey.get());
-    if (out.adminKeyPem.empty()) return "cannot write the administrator key";
+    out.adminCertPem = ToPEM(certs->serverCert.get());
+    out.adminKeyPem = KeyPEM(certs->serverKey.get());
+    if (out.adminKeyPem.empty()) return Error{"cannot write the administrator key"};
   }
   out.yamlName = "kube-config-" + c.DataCenter + "-" + c.Name + ".yml";
   out.yaml = YAML(c, admin, out, false);
   out.inlineYaml = YAML(c, admin, out, true);
-  return {};
+  return out;
 }
 
-std::string MakeKubeConfigZip(const KubeConfigFiles& f, const std::string& top, bool admin, std::string& zipBytes) {
+Result<std::string> MakeKubeConfigZip(const KubeConfigFiles& f, const std::string& top, bool admin) {
   zip_error_t zerr;
   zip_error_init(&zerr);
   zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &zerr);
-  if (!src) return "cannot create a zip buffer";
+  if (!src) return Error{"cannot create a zip buffer"};
   zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &zerr);
   if (!za) {
     zip_source_free(src);
-    return "cannot open a zip archive";
+    return Error{"cannot open a zip archive"};
   }
   zip_source_keep(src);  // read back after zip_close
   struct Entry {
@@ -106,24 +106,24 @@ std::string MakeKubeConfigZip(const KubeConfigFiles& f, const std::string& top, 
   if (!error.empty()) {
     zip_discard(za);
     zip_source_free(src);
-    return error;
+    return Error{error};
   }
   if (zip_close(za) < 0) {
     zip_discard(za);
     zip_source_free(src);
-    return "cannot write the zip archive";
+    return Error{"cannot write the zip archive"};
   }
   zip_stat_t st;
   if (zip_source_stat(src, &st) < 0 || zip_source_open(src) < 0) {
     zip_source_free(src);
-    return "cannot read the zip archive back";
+    return Error{"cannot read the zip archive back"};
   }
-  zipBytes.assign(static_cast<std::size_t>(st.size), '\0');
+  std::string zipBytes(static_cast<std::size_t>(st.size), '\0');
   zip_int64_t n = zip_source_read(src, zipBytes.data(), st.size);
   zip_source_close(src);
   zip_source_free(src);
-  if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) return "cannot read the zip archive back";
-  return {};
+  if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) return Error{"cannot read the zip archive back"};
+  return zipBytes;
 }
 
 }  // namespace kf::sandbox

@@ -419,25 +419,25 @@ void GetWorker(Call& c) {
 void GetConfig(Call& c, bool admin) {
   HaldenCluster* hc = FindCluster(c, c.args[0]);
   if (!hc) return;
-  KubeConfigFiles files;
-  if (std::string err = MakeKubeConfig(hc->cluster, admin, files); !err.empty()) {
-    Fail(c.res, 500, "E0500", "The configuration could not be made: " + err, "General");
+  Result<KubeConfigFiles> files = MakeKubeConfig(hc->cluster, admin);
+  if (!files) {
+    Fail(c.res, 500, "E0500", "The configuration could not be made: " + files.error(), "General");
     return;
   }
   if (c.req.get_param_value("format") == "yaml") {
     c.res.status = 200;
-    c.res.set_content(files.inlineYaml, "application/x-yaml");
+    c.res.set_content(files->inlineYaml, "application/x-yaml");
     return;
   }
-  std::string zip;
   std::string top = "kubeConfig" + std::to_string(c.a.nextNumber++ % 1000);
-  if (std::string err = MakeKubeConfigZip(files, top, admin, zip); !err.empty()) {
-    Fail(c.res, 500, "E0500", "The configuration could not be made: " + err, "General");
+  Result<std::string> zip = MakeKubeConfigZip(*files, top, admin);
+  if (!zip) {
+    Fail(c.res, 500, "E0500", "The configuration could not be made: " + zip.error(), "General");
     return;
   }
   c.res.status = 200;
   c.res.set_header("Content-Disposition", "attachment; filename=\"kubeConfig.zip\"");
-  c.res.set_content(zip, "application/zip");
+  c.res.set_content(*zip, "application/zip");
 }
 
 // ---------------------------------------------------------------- subnets
@@ -872,8 +872,9 @@ bool Authorised(Sandbox& sandbox, const httplib::Request& req, httplib::Response
   if (header.size() > 7 && std::equal(header.begin(), header.begin() + 7, "bearer ", [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == b;
       })) {
-    why = sandbox.VerifyAccessToken(header.substr(7));
-    if (why.empty()) return true;
+    Status verified = sandbox.VerifyAccessToken(header.substr(7));
+    if (verified) return true;
+    why = verified.error();
   }
   Fail(res, 401, "E0012", "The authorization token is not valid: " + why + ".", "Authentication",
        "Log in again with 'cir login'.");

@@ -166,12 +166,12 @@ void AddLargeClusters(HaldenAccount& a, int count) {
 }
 
 template <class T>
-std::string ReadList(const nlohmann::json& doc, const char* key, std::vector<T>& out) {
-  if (!doc.contains(key)) return {};
+Status ReadList(const nlohmann::json& doc, const char* key, std::vector<T>& out) {
+  if (!doc.contains(key)) return Status::Ok();
   std::vector<T> list;
-  if (Status s = model::FromJson(doc[key], list); !s) return std::string(key) + ": " + s.error();
+  if (Status s = model::FromJson(doc[key], list); !s) return Error{std::string(key) + ": " + s.error()};
   out = std::move(list);
-  return {};
+  return Status::Ok();
 }
 
 }  // namespace
@@ -196,39 +196,40 @@ HaldenAccount MakeHaldenAccount(HaldenSeed seed, int largeCount) {
   return a;
 }
 
-std::string ParseHaldenAccount(const std::string& json, HaldenAccount& out) {
-  nlohmann::json doc;
-  std::string err;
-  if (!model::ParseJSON(json, doc, &err)) return err;
-  if (!doc.is_object()) return "the account document is not a JSON object";
+Result<HaldenAccount> ParseHaldenAccount(const std::string& json) {
+  auto parsed = model::ParseJSON(json);
+  if (!parsed) return Error{parsed.error()};
+  if (!parsed->numbers) return Error{parsed->numbers.error()};
+  const nlohmann::json& doc = parsed->tree;
+  if (!doc.is_object()) return Error{"the account document is not a JSON object"};
   HaldenAccount a = MakeHaldenAccount(HaldenSeed::Empty);
-  for (std::string e : {ReadList(doc, "messages", a.messages), ReadList(doc, "kubeVersions", a.kubeVersions),
-                        ReadList(doc, "datacenters", a.datacenters),
-                        ReadList(doc, "dedicatedDatacenters", a.dedicatedDatacenters),
-                        ReadList(doc, "albTypes", a.albTypes)})
-    if (!e.empty()) return e;
+  for (const Status& s : {ReadList(doc, "messages", a.messages), ReadList(doc, "kubeVersions", a.kubeVersions),
+                          ReadList(doc, "datacenters", a.datacenters),
+                          ReadList(doc, "dedicatedDatacenters", a.dedicatedDatacenters),
+                          ReadList(doc, "albTypes", a.albTypes)})
+    if (!s) return Error{s.error()};
   if (doc.contains("dedicated") && !doc["dedicated"].is_null()) {
     model::DedicatedConfig d;
-    if (Status s = model::FromJson(doc["dedicated"], d); !s) return "dedicated: " + s.error();
+    if (Status s = model::FromJson(doc["dedicated"], d); !s) return Error{"dedicated: " + s.error()};
     a.dedicated = d;
   }
   if (doc.contains("clusters")) {
-    if (!doc["clusters"].is_array()) return "clusters: not a list";
+    if (!doc["clusters"].is_array()) return Error{"clusters: not a list"};
     for (const auto& cj : doc["clusters"]) {
       HaldenCluster hc;
-      if (Status s = model::FromJson(cj, hc.cluster); !s) return "clusters: " + s.error();
-      if (hc.cluster.ID.empty() || hc.cluster.Name.empty()) return "clusters: every cluster needs an id and a name";
-      if (!(err = ReadList(cj, "workers", hc.workers)).empty()) return err;
-      if (!(err = ReadList(cj, "services", hc.services)).empty()) return err;
-      if (!(err = ReadList(cj, "logging", hc.logging)).empty()) return err;
-      if (!(err = ReadList(cj, "albs", hc.albs)).empty()) return err;
+      if (Status s = model::FromJson(cj, hc.cluster); !s) return Error{"clusters: " + s.error()};
+      if (hc.cluster.ID.empty() || hc.cluster.Name.empty()) {
+        return Error{"clusters: every cluster needs an id and a name"};
+      }
+      for (const Status& s : {ReadList(cj, "workers", hc.workers), ReadList(cj, "services", hc.services),
+                              ReadList(cj, "logging", hc.logging), ReadList(cj, "albs", hc.albs)})
+        if (!s) return Error{s.error()};
       if (!cj.contains("workerCount")) hc.cluster.WorkerCount = static_cast<std::int64_t>(hc.workers.size());
       if (hc.cluster.Region.empty()) hc.cluster.Region = a.region;
       a.clusters.push_back(std::move(hc));
     }
   }
-  out = std::move(a);
-  return {};
+  return a;
 }
 
 HaldenService::HaldenService() : account_(MakeHaldenAccount(HaldenSeed::Default)) {}
@@ -239,21 +240,21 @@ void HaldenService::LoadSeed(HaldenSeed seed, int largeCount) {
   account_ = std::move(a);
 }
 
-std::string HaldenService::LoadSeedJSON(const std::string& json) {
-  HaldenAccount a;
-  if (std::string err = ParseHaldenAccount(json, a); !err.empty()) return err;
+Status HaldenService::LoadSeedJSON(const std::string& json) {
+  Result<HaldenAccount> a = ParseHaldenAccount(json);
+  if (!a) return Error{a.error()};
   std::lock_guard lock(mu_);
-  account_ = std::move(a);
-  return {};
+  account_ = std::move(a).value();
+  return Status::Ok();
 }
 
-std::string HaldenService::LoadSeedFile(const std::string& path) {
+Status HaldenService::LoadSeedFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + path;
+  if (!in) return Error{"cannot read " + path};
   std::ostringstream text;
   text << in.rdbuf();
-  if (std::string err = LoadSeedJSON(text.str()); !err.empty()) return path + ": " + err;
-  return {};
+  if (Status s = LoadSeedJSON(text.str()); !s) return Error{path + ": " + s.error()};
+  return Status::Ok();
 }
 
 void HaldenService::SetDedicated(std::optional<model::DedicatedConfig> config) {

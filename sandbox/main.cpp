@@ -70,21 +70,21 @@ int main(int argc, char** argv) {
   kf::sandbox::Sandbox sandbox(options);
   sandbox.Halden().LoadSeed(*seed, seedSize);
   if (!seedFile.empty()) {
-    if (std::string err = sandbox.Halden().LoadSeedFile(seedFile); !err.empty()) {
-      std::cerr << "kf-sandbox: " << err << "\n";
+    if (kf::Status loaded = sandbox.Halden().LoadSeedFile(seedFile); !loaded) {
+      std::cerr << "kf-sandbox: " << loaded.error() << "\n";
       return 1;
     }
   }
-  if (std::string err = sandbox.Start(); !err.empty()) {
-    std::cerr << "kf-sandbox: " << err << "\n";
+  if (kf::Status started = sandbox.Start(); !started) {
+    std::cerr << "kf-sandbox: " << started.error() << "\n";
     return 1;
   }
   if (!signedInHome.empty()) {
     kf::sandbox::SignedInUser user;
     // an expired access token makes the first command renew it through the IAM service
     if (expiredToken) user.tokenLifetime = std::chrono::seconds(-60);
-    if (std::string err = kf::sandbox::WriteSignedInHome(sandbox, signedInHome, user); !err.empty()) {
-      std::cerr << "kf-sandbox: " << err << "\n";
+    if (kf::Status written = kf::sandbox::WriteSignedInHome(sandbox, signedInHome, user); !written) {
+      std::cerr << "kf-sandbox: " << written.error() << "\n";
       return 1;
     }
   }

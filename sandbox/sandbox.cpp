@@ -142,23 +142,22 @@ Sandbox::Sandbox(Options options)
 
 Sandbox::~Sandbox() { Stop(); }
 
-std::string Sandbox::Start() {
-  if (server_) return "already started";
+Status Sandbox::Start() {
+  if (server_) return Error{"already started"};
   if (options_.tls) {
-    Certificates certs;
-    std::string error;
-    if (!MakeCertificates(certs, error, options_.certificateNames)) return error;
+    Result<Certificates> certs = MakeCertificates(options_.certificateNames);
+    if (!certs) return Error{certs.error()};
     std::string dirTemplate = (std::filesystem::temp_directory_path() / "kf-sandbox-XXXXXX").string();
-    if (!mkdtemp(dirTemplate.data())) return "cannot create a directory for the CA file";
+    if (!mkdtemp(dirTemplate.data())) return Error{"cannot create a directory for the CA file"};
     tmpDir_ = dirTemplate;
     caFile_ = tmpDir_ + "/ca.pem";
-    std::ofstream(caFile_) << ToPEM(certs.caCert.get());
+    std::ofstream(caFile_) << ToPEM(certs->caCert.get());
     // the server keeps its own references to certificate and key
-    server_ = std::make_unique<httplib::SSLServer>(certs.serverCert.get(), certs.serverKey.get());
+    server_ = std::make_unique<httplib::SSLServer>(certs->serverCert.get(), certs->serverKey.get());
   } else {
     server_ = std::make_unique<httplib::Server>();
   }
-  if (!server_->is_valid()) return "the HTTPS server could not be set up";
+  if (!server_->is_valid()) return Error{"the HTTPS server could not be set up"};
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(10000);
   server_->set_keep_alive_timeout(60);
@@ -187,7 +186,7 @@ std::string Sandbox::Start() {
   routes_.clear();
 
   port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) return "cannot bind a port on 127.0.0.1";
+  if (port_ <= 0) return Error{"cannot bind a port on 127.0.0.1"};
   auto listenEnded = std::make_shared<std::atomic<bool>>(false);
   thread_ = std::make_unique<std::thread>([this, listenEnded] {
     server_->listen_after_bind();
@@ -196,7 +195,7 @@ std::string Sandbox::Start() {
   // Stop before the accept loop runs would be lost (the server ignores it then),
   // so Start returns only once the loop is running.
   while (!server_->is_running()) {
-    if (*listenEnded) return "the server stopped before it was ready";
+    if (*listenEnded) return Error{"the server stopped before it was ready"};
     std::this_thread::yield();
   }
   return {};

@@ -16,6 +16,8 @@
 
 #include <httplib.h>
 
+#include "base/result.h"
+
 namespace kf::sandbox {
 
 struct RecordedRequest {
@@ -87,9 +89,9 @@ class Sandbox {
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
-  // Binds an ephemeral port on 127.0.0.1 and starts serving; returns an error text
-  // or empty. Clients may connect as soon as it returns.
-  std::string Start();
+  // Binds an ephemeral port on 127.0.0.1 and starts serving. Clients may connect
+  // as soon as it returns.
+  Status Start();
   void Stop();
 
   std::string BaseURL() const;  // "https://127.0.0.1:PORT" (or http)
@@ -118,8 +120,8 @@ class Sandbox {
   void RecordIssued(IssuedTokens tokens);
   std::vector<IssuedTokens> Issued() const;
 
-  // Empty when `token` is an access token this sandbox issued and not expired, else why not.
-  std::string VerifyAccessToken(const std::string& token) const;
+  // Fails, saying why, unless `token` is an access token this sandbox issued and not expired.
+  Status VerifyAccessToken(const std::string& token) const;
   // The Halden cluster service's account (default seed until another is loaded).
   HaldenService& Halden() { return *halden_; }
 

@@ -11,21 +11,21 @@
 namespace kf::sandbox {
 namespace {
 
-std::string WriteFile(const std::string& path, const std::string& text) {
+Status WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
-  if (!out) return "cannot write " + path;
+  if (!out) return Error{"cannot write " + path};
   chmod(path.c_str(), 0600);
-  return "";
+  return Status::Ok();
 }
 
 }  // namespace
 
-std::string WriteSignedInHome(Sandbox& sandbox, const std::string& cirraneHome, const SignedInUser& user) {
+Status WriteSignedInHome(Sandbox& sandbox, const std::string& cirraneHome, const SignedInUser& user) {
   std::error_code ec;
   std::filesystem::create_directories(cirraneHome + "/.cirrane/.cf", ec);
-  if (ec) return ec.message();
+  if (ec) return Error{ec.message()};
 
   model::Json cir = model::Json::object();
   cir["Region"] = user.region;
@@ -33,10 +33,8 @@ std::string WriteSignedInHome(Sandbox& sandbox, const std::string& cirraneHome, 
   cir["IAMToken"] = "Bearer " + sandbox.MakeAccessToken(user.tokenLifetime);
   cir["IAMRefreshToken"] = sandbox.IssueRefreshToken("iam");
   cir["Account"] = {{"GUID", user.accountID}, {"Name", "Sandbox Account"}, {"Owner", sandbox.options().username}};
-  if (auto err = WriteFile(cirraneHome + "/.cirrane/config.json", model::EncodeJSONIndent(cir, "", "  "));
-      !err.empty()) {
-    return err;
-  }
+  Status written = WriteFile(cirraneHome + "/.cirrane/config.json", model::EncodeJSONIndent(cir, "", "  "));
+  if (!written) return written;
 
   model::Json cf = model::Json::object();
   cf["ConfigVersion"] = 3;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "base/result.h"
+
 namespace kf::sandbox {
 
 class Sandbox;
@@ -16,8 +18,7 @@ struct SignedInUser {
   std::string region = "us-south";
 };
 
-// Writes <cirraneHome>/.cirrane/config.json and .cirrane/.cf/config.json; returns
-// an error text, empty on success.
-std::string WriteSignedInHome(Sandbox& sandbox, const std::string& cirraneHome, const SignedInUser& user = {});
+// Writes <cirraneHome>/.cirrane/config.json and .cirrane/.cf/config.json.
+Status WriteSignedInHome(Sandbox& sandbox, const std::string& cirraneHome, const SignedInUser& user = {});
 
 }  // namespace kf::sandbox

@@ -7,7 +7,10 @@
 namespace kf {
 
 struct Error {
+  // What a caller may need to tell apart beyond the text.
+  enum class Kind { kNone, kPermission };
   std::string message;
+  Kind kind = Kind::kNone;
 };
 
 template <class T>
@@ -28,6 +31,7 @@ class Result {
   const T& operator*() const& { return value(); }
 
   const std::string& error() const { return std::get<1>(v_).message; }
+  Error::Kind kind() const { return std::get<1>(v_).kind; }
 
  private:
   std::variant<T, Error> v_;
@@ -37,15 +41,16 @@ class Result {
 class Status {
  public:
   Status() = default;
-  Status(Error error) : error_(std::move(error.message)), failed_(true) {}
+  Status(Error error) : error_(std::move(error)), failed_(true) {}
   static Status Ok() { return Status(); }
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return error_.message; }
+  Error::Kind kind() const { return error_.kind; }
 
  private:
-  std::string error_;
+  Error error_;
   bool failed_ = false;
 };
 

@@ -178,22 +178,13 @@ std::string EncodeJSONIndent(const Json& value, std::string_view prefix, std::st
   return out;
 }
 
-bool ParseJSON(std::string_view text, nlohmann::json& out, std::string* error, std::string* mismatch) {
+Result<ParsedJSON> ParseJSON(std::string_view text) {
   JsonReader reader(text);
-  nlohmann::json tree;
+  ParsedJSON parsed;
   std::string outOfRange;
-  if (!ReadJsonTree(reader, tree, outOfRange) || !reader.ExpectEnd()) {
-    if (error) *error = reader.error();
-    return false;
-  }
-  out = std::move(tree);
-  if (outOfRange.empty()) return true;
-  if (mismatch) {
-    *mismatch = outOfRange;
-    return true;
-  }
-  if (error) *error = outOfRange;
-  return false;
+  if (!ReadJsonTree(reader, parsed.tree, outOfRange) || !reader.ExpectEnd()) return Error{reader.error()};
+  if (!outOfRange.empty()) parsed.numbers = Error{std::move(outOfRange)};
+  return parsed;
 }
 
 }  // namespace kf::model

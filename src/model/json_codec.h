@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace kf::model {
 
 using Json = nlohmann::ordered_json;
@@ -26,11 +28,17 @@ void AppendJSONString(std::string& out, std::string_view s);
 // Shortest round-trip decimal for a float, exponent only for very large or small magnitudes.
 std::string FormatJSONFloat(double v);
 
-// Parses JSON text into a tree, nesting bounded by kMaxJsonDepth; a failure is
-// reported through `error`. A number too large for any numeric type becomes null:
-// with `mismatch` given it is reported there and the parse succeeds, without it
-// the parse fails.
-bool ParseJSON(std::string_view text, nlohmann::json& out, std::string* error, std::string* mismatch = nullptr);
+// A parsed tree. A number too large for any numeric type reads as null in it and
+// `numbers` reports the first such number, so that each caller decides whether
+// that spoils the rest.
+struct ParsedJSON {
+  nlohmann::json tree;
+  Status numbers;
+};
+
+// Parses JSON text into a tree, nesting bounded by kMaxJsonDepth; the error is
+// the first syntax error.
+Result<ParsedJSON> ParseJSON(std::string_view text);
 
 // Length of the valid UTF-8 sequence at s[i] (its code point in `cp`), or 0 when
 // the bytes there are invalid.

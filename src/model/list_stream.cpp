@@ -60,13 +60,12 @@ void JsonListSplitter::Feed(std::string_view chunk, const ElementFn& element) {
   }
 }
 
-std::string JsonListSplitter::Finish(const ElementFn& element) {
+Status JsonListSplitter::Finish(const ElementFn& element) {
   switch (state_) {
     case State::kElement:
       // Whatever the element lacks, its reader names it; a complete scalar still
       // needs the comma or bracket after it.
-      if (!Deliver(element)) return error_;
-      Fail(std::nullopt, "");
+      if (Deliver(element)) Fail(std::nullopt, "");
       break;
     case State::kStart:  // nothing but white space
     case State::kFirst:
@@ -77,7 +76,7 @@ std::string JsonListSplitter::Finish(const ElementFn& element) {
     default:
       break;
   }
-  return error_;
+  return error_.empty() ? Status::Ok() : Status(Error{error_});
 }
 
 bool JsonListSplitter::Step(char c, const ElementFn& element) {

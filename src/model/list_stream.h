@@ -25,9 +25,9 @@ class JsonListSplitter {
   using ElementFn = std::function<bool(std::string_view text, std::size_t offset)>;
 
   void Feed(std::string_view chunk, const ElementFn& element);
-  // At the end of the text: the syntax error the splitter itself met, if any. A
-  // pending element goes to the callback first.
-  std::string Finish(const ElementFn& element);
+  // At the end of the text: fails with the syntax error the splitter itself met.
+  // A pending element goes to the callback first.
+  Status Finish(const ElementFn& element);
 
   // The document is no array: its whole text, for a decoder of the whole.
   bool whole() const { return state_ == State::kWhole; }
@@ -67,7 +67,7 @@ class ListStream {
   // Fails with the syntax error, else the first type mismatch.
   Status Finish() {
     if (syntax_.empty()) {
-      if (std::string err = splitter_.Finish(element()); !err.empty() && syntax_.empty()) syntax_ = std::move(err);
+      if (Status s = splitter_.Finish(element()); !s && syntax_.empty()) syntax_ = s.error();
     }
     if (!syntax_.empty()) return Error{syntax_};
     if (splitter_.whole()) {

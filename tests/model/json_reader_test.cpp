@@ -40,11 +40,10 @@ TEST(JsonReader, ParsesValidAndRejectsInvalidText) {
       {"'a'", false},
   };
   for (const auto& c : cases) {
-    nlohmann::json j;
-    std::string err;
-    EXPECT_EQ(ParseJSON(c.text, j, &err), c.ok) << c.text << " -> " << err;
+    auto parsed = ParseJSON(c.text);
+    EXPECT_EQ(parsed.ok(), c.ok) << c.text;
     if (!c.ok) {
-      EXPECT_NE(err.find("parse error"), std::string::npos) << err;
+      EXPECT_NE(parsed.error().find("parse error"), std::string::npos) << parsed.error();
     }
   }
 }
@@ -69,15 +68,15 @@ TEST(JsonReader, ReadsStringEscapesAndRepairsInvalidText) {
 }
 
 TEST(JsonReader, NestingIsBoundedBeforeAnythingRecurses) {
-  nlohmann::json j;
-  std::string err;
-  EXPECT_TRUE(ParseJSON(Nested(kMaxJsonDepth), j, &err)) << err;
-  EXPECT_FALSE(ParseJSON(Nested(kMaxJsonDepth + 1), j, &err));
-  EXPECT_NE(err.find("exceeded max depth"), std::string::npos) << err;
+  auto deepest = ParseJSON(Nested(kMaxJsonDepth));
+  EXPECT_TRUE(deepest) << deepest.error();
+  auto tooDeep = ParseJSON(Nested(kMaxJsonDepth + 1));
+  ASSERT_FALSE(tooDeep);
+  EXPECT_NE(tooDeep.error().find("exceeded max depth"), std::string::npos) << tooDeep.error();
 
   // Far deeper than any stack: every reader path stops at the limit.
   std::string hostile = Nested(200000);
-  EXPECT_FALSE(ParseJSON(hostile, j, &err));
+  EXPECT_FALSE(ParseJSON(hostile));
   Clusters clusters;
   EXPECT_NE(DecodeJSON(hostile, clusters).error().find("exceeded max depth"), std::string::npos);
   Json any;
@@ -127,16 +126,18 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
     }
   }
 
-  // In a tree the number becomes null; the caller chooses whether that fails the parse.
-  nlohmann::json j;
-  std::string err, mismatch;
-  EXPECT_FALSE(ParseJSON(R"({"a":1e400,"b":2})", j, &err));
-  EXPECT_NE(err.find("1e400"), std::string::npos) << err;
-  ASSERT_TRUE(ParseJSON(R"({"a":1e400,"b":2,"c":18446744073709551615})", j, &err, &mismatch)) << err;
-  EXPECT_NE(mismatch.find("1e400"), std::string::npos);
+  // In a tree the number becomes null and is reported; the caller chooses whether that fails the parse.
+  auto parsed = ParseJSON(R"({"a":1e400,"b":2,"c":18446744073709551615})");
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_FALSE(parsed->numbers);
+  EXPECT_NE(parsed->numbers.error().find("1e400"), std::string::npos) << parsed->numbers.error();
+  const nlohmann::json& j = parsed->tree;
   EXPECT_TRUE(j["a"].is_null());
   EXPECT_EQ(j["b"], 2);
   EXPECT_EQ(j["c"].get<std::uint64_t>(), 18446744073709551615u);
+  auto inRange = ParseJSON(R"({"b":2})");
+  ASSERT_TRUE(inRange) << inRange.error();
+  EXPECT_TRUE(inRange->numbers) << "numbers that fit report nothing";
 }
 
 TEST(JsonReader, DecodingFromTextKeepsTheTreeRules) {

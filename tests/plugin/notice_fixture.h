@@ -50,8 +50,8 @@ class NoticeTest : public ::testing::Test {
     SetEnv("KUBEFORGE_KF_PLUGIN_REPO_STAGE", sandbox->BaseURL() + "/stage");
     sandbox::SignedInUser user;
     user.hostAPIEndpoint = std::move(hostAPIEndpoint);
-    std::string err = sandbox::WriteSignedInHome(*sandbox, dir.path(), user);
-    if (!err.empty()) ADD_FAILURE() << err;
+    Status written = sandbox::WriteSignedInHome(*sandbox, dir.path(), user);
+    if (!written) ADD_FAILURE() << written.error();
     context = sdk::GetPluginContext("kubeforge");
   }
 

@@ -59,7 +59,8 @@ TEST_F(HaldenSeedTest, AccountFileIsLoadedAndBadFilesLeaveTheAccountAsItWas) {
       "dedicated":{"domain":"d.example","dnsIp":"10.1.1.1"},
       "messages":[{"id":"m","message":"hello"}]})";
   }
-  ASSERT_EQ(halden().LoadSeedFile(path), "");
+  Status loaded = halden().LoadSeedFile(path);
+  ASSERT_TRUE(loaded) << loaded.error();
   auto c = Get("/clusters/c0ffee?showResources=false").Json();
   EXPECT_EQ(c["name"], "from-file");
   EXPECT_EQ(c["workerCount"], 2);
@@ -68,9 +69,9 @@ TEST_F(HaldenSeedTest, AccountFileIsLoadedAndBadFilesLeaveTheAccountAsItWas) {
   EXPECT_EQ(Get("/messages").Json()[0]["message"], "hello");
 
   for (const char* bad : {"{", "[]", R"({"clusters":[{"name":"no-id"}]})", R"({"clusters":[{"id":"x","name":"y","workerCount":"two"}]})"}) {
-    EXPECT_NE(halden().LoadSeedJSON(bad), "") << bad;
+    EXPECT_FALSE(halden().LoadSeedJSON(bad)) << bad;
   }
-  EXPECT_NE(halden().LoadSeedFile(path + ".missing"), "");
+  EXPECT_FALSE(halden().LoadSeedFile(path + ".missing"));
   EXPECT_EQ(Get("/clusters").Json().size(), 1u);
   std::remove(path.c_str());
 }

@@ -9,8 +9,8 @@
 namespace kf::testing {
 
 E2E::E2E(E2EOptions options) : options_(std::move(options)) {
-  std::string err = sandbox_.Start();
-  if (!err.empty()) ADD_FAILURE() << "sandbox did not start: " << err;
+  Status started = sandbox_.Start();
+  if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error();
   sandbox_.Halden().LoadSeed(options_.seed);
   if (options_.signedIn) SignIn(options_.tokenLifetime);
 }
@@ -22,8 +22,8 @@ void E2E::SignIn(std::chrono::seconds tokenLifetime) {
   user.tokenLifetime = tokenLifetime;
   user.accountID = options_.accountID;
   user.hostAPIEndpoint = options_.hostAPIEndpoint;
-  std::string err = sandbox::WriteSignedInHome(sandbox_, home_.path(), user);
-  if (!err.empty()) ADD_FAILURE() << err;
+  Status written = sandbox::WriteSignedInHome(sandbox_, home_.path(), user);
+  if (!written) ADD_FAILURE() << written.error();
 }
 
 std::string E2E::HostFile() const { return home_ / ".cirrane/config.json"; }

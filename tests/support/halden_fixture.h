@@ -30,8 +30,8 @@ class HaldenFixture : public ::testing::Test {
  protected:
   explicit HaldenFixture(sandbox::Options options = {})
       : sandbox_(std::move(options)), home_("CIRRANE_HOME", dir_.path()) {
-    startError_ = sandbox_.Start();
-    if (!startError_.empty()) ADD_FAILURE() << "sandbox did not start: " << startError_;
+    Status started = sandbox_.Start();
+    if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error();
     caFile_.emplace("SSL_CERT_FILE", sandbox_.CAFile());
     iamEndpoint_.emplace("KUBEFORGE_IAM_ENDPOINT", sandbox_.BaseURL());
   }
@@ -88,7 +88,6 @@ class HaldenFixture : public ::testing::Test {
   ScopedEnv home_;
   std::optional<ScopedEnv> caFile_;
   std::optional<ScopedEnv> iamEndpoint_;
-  std::string startError_;
   std::unique_ptr<sdk::PluginContext> context_;
   std::unique_ptr<plugin::resources::HaldenEndpoint> endpoint_;
   std::vector<std::chrono::seconds> pauses_;

@@ -13,8 +13,8 @@ namespace kf::testing {
 class SandboxSession {
  public:
   explicit SandboxSession(sandbox::Options options = {}) : sandbox_(std::move(options)) {
-    std::string err = sandbox_.Start();
-    if (!err.empty()) ADD_FAILURE() << "sandbox did not start: " << err;
+    Status started = sandbox_.Start();
+    if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error();
     if (const char* old = std::getenv("SSL_CERT_FILE")) previous_ = old;
     if (!sandbox_.CAFile().empty()) setenv("SSL_CERT_FILE", sandbox_.CAFile().c_str(), 1);
   }

@@ -7,6 +7,7 @@
 #include "plugin/commands/common.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/settings.h"
+#include "sdk/configuration/file_io.h"
 
 namespace kf::plugin::commands {
 
@@ -15,7 +16,7 @@ YamlConfig ReadYamlFileFlag(const cli::Context& cliContext, terminal::UI& ui) {
   std::string file = GetRequiredString("file", std::string(), cliContext, ui);
   if (file.empty()) return config;
   trace::Logf("Filename specified: %s", file);
-  auto text = ReadWholeFile(file);
+  auto text = configuration::ReadWholeFile(file);
   if (!text) {
     trace::Logf("yamlFile.Get err   #%v ", text.error());
     FailWithError(text.error(), ui);

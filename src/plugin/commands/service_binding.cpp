@@ -27,13 +27,16 @@ Error OptionLikeError(const std::string& operand) {
   return Error{Format("The value %q starts with \"-\" and is not passed to the CLI", operand)};
 }
 
-// Runs `args` and reports a start failure or a failure status as an error text.
-std::string RunToEnd(const DedicatedCli& cli, const std::vector<std::string>& args) {
+// Runs `args`; a start failure or a failure status is the error.
+Status RunToEnd(const DedicatedCli& cli, const std::vector<std::string>& args) {
   auto child = cli.commander.CliExec(cli.program, args);
-  if (!child) return child.error();
-  if (child->status != 0) return Format("exit status %d", child->status);
-  return "";
+  if (!child) return Error{child.error()};
+  if (child->status != 0) return Error{Format("exit status %d", child->status)};
+  return Status::Ok();
 }
+
+// A failure of the host CLI followed by the text that explains it.
+Error Explained(const std::string& error, const std::string& text) { return Error{error + ": " + text}; }
 
 void RequireArgs(CommandRun& run, std::size_t count) {
   if (run.args.size() < count) FailWithUsage(run.cli, run.ui);
@@ -57,71 +60,71 @@ std::vector<std::string> OutputLines(const std::string& output) {
   return lines;
 }
 
-TextAndError getDedicatedServiceKey(const DedicatedCli& cli, const std::string& instance, const std::string& keyName) {
-  if (OptionLike(instance)) return {"", OptionLikeError(instance).message, true};
+Result<std::string> getDedicatedServiceKey(const DedicatedCli& cli, const std::string& instance,
+                                           const std::string& keyName) {
+  if (OptionLike(instance)) return Explained(OptionLikeError(instance).message, "");
   auto child = cli.commander.CliExec(cli.program, {"service", "keys", instance});
-  if (!child) return {"", child.error(), true};
+  if (!child) return Explained(child.error(), "");
   auto lines = OutputLines(child->out);
   std::string candidate;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == keyName) return {keyName, "", false};
+    if (lines[i] == keyName) return keyName;
     if (lines[i] == "name" && i + 1 < lines.size()) candidate = lines[i + 1];
-    if (lines[i] == "FAILED") return {Join(lines, " "), i18n::T("Unable to get the service key"), true};
+    if (lines[i] == "FAILED") return Explained(i18n::T("Unable to get the service key"), Join(lines, " "));
   }
-  return {candidate, "", false};
+  return candidate;
 }
 
-TextAndError getDedicatedServiceKeyDetails(const DedicatedCli& cli, const std::string& instance,
-                                           const std::string& keyName) {
+Result<std::string> getDedicatedServiceKeyDetails(const DedicatedCli& cli, const std::string& instance,
+                                                  const std::string& keyName) {
   for (const auto* operand : {&instance, &keyName})
-    if (OptionLike(*operand)) return {"", OptionLikeError(*operand).message, true};
+    if (OptionLike(*operand)) return Explained(OptionLikeError(*operand).message, "");
   auto child = cli.commander.CliExec(cli.program, {"service", "key-show", instance, keyName});
-  if (!child) return {"", child.error(), true};
+  if (!child) return Explained(child.error(), "");
   std::string all = Join(OutputLines(child->out), "");
   auto brace = all.rfind('{');
-  if (brace == std::string::npos) return {"", i18n::T("Unable to parse the service key json"), true};
+  if (brace == std::string::npos) return Explained(i18n::T("Unable to parse the service key json"), "");
   // Credentials may hold nested objects, whose last "{" is not where the key starts:
   // the first "{" from which the rest is one whole JSON object wins.
   for (auto at = all.find('{'); at < brace; at = all.find('{', at + 1)) {
     auto doc = nlohmann::json::parse(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(), nullptr, false);
-    if (!doc.is_discarded() && doc.is_object()) return {all.substr(at), "", false};
+    if (!doc.is_discarded() && doc.is_object()) return all.substr(at);
   }
-  return {all.substr(brace), "", false};
+  return all.substr(brace);
 }
 
-KeyCreateResult dedicatedCirraneCliKeyCreate(const DedicatedCli& cli, const std::string& instance,
-                                             const std::string& keyName) {
+Result<ServiceKey> dedicatedCirraneCliKeyCreate(const DedicatedCli& cli, const std::string& instance,
+                                                const std::string& keyName) {
   auto found = getDedicatedServiceKey(cli, instance, keyName);
-  if (found.failed) return {found.error + ": " + found.text, "", ""};
-  std::string useKey = found.text;
+  if (!found) return Error{found.error()};
+  std::string useKey = *found;
   if (useKey.empty()) {
-    if (OptionLike(keyName)) return {OptionLikeError(keyName).message, "", ""};
-    std::string failed = RunToEnd(cli, {"service", "key-create", instance, keyName});
-    if (!failed.empty()) {
-      trace::Logf("key-create: %s\n", failed);
-      return {i18n::T("There was an issue creating the service key, verify that the service instance: {{.SRV_INSTANCE}}",
-                      {{"SRV_INSTANCE", instance}}),
-              "", ""};
+    if (OptionLike(keyName)) return OptionLikeError(keyName);
+    if (Status created = RunToEnd(cli, {"service", "key-create", instance, keyName}); !created) {
+      trace::Logf("key-create: %s\n", created.error());
+      return Error{i18n::T(
+          "There was an issue creating the service key, verify that the service instance: {{.SRV_INSTANCE}}",
+          {{"SRV_INSTANCE", instance}})};
     }
     useKey = keyName;
   }
   auto details = getDedicatedServiceKeyDetails(cli, instance, useKey);
-  if (details.failed) return {details.error + ": " + details.text, "", ""};
-  return {"", useKey, details.text};
+  if (!details) return Error{details.error()};
+  return ServiceKey{useKey, *details};
 }
 
-KeyDeleteResult dedicatedCirraneCliKeyDelete(const DedicatedCli& cli, const std::string& recordedKey,
-                                             const std::string& instance) {
+Result<std::string> dedicatedCirraneCliKeyDelete(const DedicatedCli& cli, const std::string& recordedKey,
+                                                 const std::string& instance) {
   std::string bindKey = BindKeyName(instance);
-  if (!recordedKey.empty()) {
-    if (getDedicatedServiceKeyDetails(cli, instance, recordedKey).failed)
-      return {i18n::T("The key indicated in the annotation was already absent"), ""};
-    if (recordedKey != bindKey) return {i18n::T("The service key was not created by bind"), ""};
-    return {"", RunToEnd(cli, {"service", "key-delete", instance, recordedKey, "-f"})};
+  std::string key = recordedKey.empty() ? bindKey : recordedKey;
+  if (!getDedicatedServiceKeyDetails(cli, instance, key)) {
+    return recordedKey.empty() ? i18n::T("The service key could not be found or did not match")
+                               : i18n::T("The key indicated in the annotation was already absent");
   }
-  if (getDedicatedServiceKeyDetails(cli, instance, bindKey).failed)
-    return {i18n::T("The service key could not be found or did not match"), ""};
-  return {"", RunToEnd(cli, {"service", "key-delete", instance, bindKey, "-f"})};
+  if (key != bindKey) return i18n::T("The service key was not created by bind");
+  Status deleted = RunToEnd(cli, {"service", "key-delete", instance, key, "-f"});
+  if (!deleted) return Error{deleted.error()};
+  return std::string();
 }
 
 model::BoundServices dedicatedCirraneCliKeyShow(const DedicatedCli& cli, model::BoundServices list) {
@@ -161,8 +164,8 @@ void BindService(CommandRun& run) {
   } else {
     DedicatedCirraneCliCommander commander;
     auto key = dedicatedCirraneCliKeyCreate({commander, run.context.CLIName()}, instance, "kube-" + instance);
-    if (!key.error.empty()) FailWithError(key.error, run.ui);
-    auto response = run.endpoint->BindDedicatedServiceToNamespace(cluster, namespace_, instance, key.keyName, key.json);
+    if (!key) FailWithError(key.error(), run.ui);
+    auto response = run.endpoint->BindDedicatedServiceToNamespace(cluster, namespace_, instance, key->name, key->json);
     if (!response) FailWithError(response.error(), run.ui);
     bound = *response;
   }
@@ -195,8 +198,8 @@ void UnbindService(CommandRun& run) {
   }
   DedicatedCirraneCliCommander commander;
   auto deleted = dedicatedCirraneCliKeyDelete({commander, run.context.CLIName()}, response->ServiceKeyGUID, instance);
-  if (!deleted.error.empty()) FailWithError(deleted.error, run.ui);
-  run.ui.Say(deleted.message);
+  if (!deleted) FailWithError(deleted.error(), run.ui);
+  run.ui.Say(*deleted);
   run.ui.Ok();
 }
 

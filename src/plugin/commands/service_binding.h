@@ -31,38 +31,28 @@ struct DedicatedCli {
   std::string program;
 };
 
-// A text that comes back together with an error (the text explains the error).
-struct TextAndError {
-  std::string text;
-  std::string error;  // empty: no error
-  bool failed = false;
-};
-
-struct KeyCreateResult {
-  std::string error;  // empty on success
-  std::string keyName;
+struct ServiceKey {
+  std::string name;
   std::string json;
-};
-
-struct KeyDeleteResult {
-  std::string message;  // shown to the user; may be empty
-  std::string error;    // empty on success
 };
 
 // The key the binding will use (an existing key of the instance, else `keyName`
 // created) and its JSON.
-KeyCreateResult dedicatedCirraneCliKeyCreate(const DedicatedCli& cli, const std::string& instance,
-                                             const std::string& keyName);
-// Deletes the recorded key (or the bind key when none was recorded) when bind made it.
-KeyDeleteResult dedicatedCirraneCliKeyDelete(const DedicatedCli& cli, const std::string& recordedKey,
-                                             const std::string& instance);
+Result<ServiceKey> dedicatedCirraneCliKeyCreate(const DedicatedCli& cli, const std::string& instance,
+                                                const std::string& keyName);
+// Deletes the recorded key (or the bind key when none was recorded) when bind made
+// it. Answers what to show the user, which may be empty.
+Result<std::string> dedicatedCirraneCliKeyDelete(const DedicatedCli& cli, const std::string& recordedKey,
+                                                 const std::string& instance);
 // The list with each service's name as the host CLI shows it now.
 model::BoundServices dedicatedCirraneCliKeyShow(const DedicatedCli& cli, model::BoundServices list);
-// `keyName` when the instance has it, else the last key listed, else empty.
-TextAndError getDedicatedServiceKey(const DedicatedCli& cli, const std::string& instance, const std::string& keyName);
-// The key's credentials: the output from its last "{" on.
-TextAndError getDedicatedServiceKeyDetails(const DedicatedCli& cli, const std::string& instance,
+// `keyName` when the instance has it, else the last key listed, else empty. The
+// error ends with the output that explains it.
+Result<std::string> getDedicatedServiceKey(const DedicatedCli& cli, const std::string& instance,
                                            const std::string& keyName);
+// The key's credentials: the output from its last "{" on.
+Result<std::string> getDedicatedServiceKeyDetails(const DedicatedCli& cli, const std::string& instance,
+                                                  const std::string& keyName);
 
 // The output's lines without their line ends; a line longer than 64 KiB ends them.
 std::vector<std::string> OutputLines(const std::string& output);

@@ -7,8 +7,6 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "sdk/configuration/file_io.h"
-
 namespace kf::plugin::commands {
 namespace {
 
@@ -143,12 +141,6 @@ Result<YamlConfig> ParseYamlConfig(const std::string& text) {
     return Error{msg};
   }
   return c;
-}
-
-Result<std::string> ReadWholeFile(const std::string& path) {
-  std::string text;
-  if (auto err = configuration::ReadWholeFile(path, text)) return Error{err->message};
-  return text;
 }
 
 }  // namespace kf::plugin::commands

@@ -26,7 +26,4 @@ inline constexpr int kMaxYamlDepth = 512;
 // Decodes YAML text; unknown keys are ignored, missing ones stay empty.
 Result<YamlConfig> ParseYamlConfig(const std::string& text);
 
-// Reads the whole file; the error is the system's text for the file.
-Result<std::string> ReadWholeFile(const std::string& path);
-
 }  // namespace kf::plugin::commands

@@ -22,10 +22,10 @@ using Clock = std::chrono::system_clock;
 std::optional<nlohmann::json> DecodeSegment(std::string_view segment) {
   auto raw = Base64Decode(segment, Base64Alphabet::URL, Padding::Without);
   if (!raw) return std::nullopt;
-  nlohmann::json j;
-  std::string outOfRange;  // such a claim reads as null, which leaves it unset
-  if (!model::ParseJSON(*raw, j, nullptr, &outOfRange) || !j.is_object()) return std::nullopt;
-  return j;
+  // A number out of range reads as null, which leaves that claim unset.
+  auto parsed = model::ParseJSON(*raw);
+  if (!parsed || !parsed->tree.is_object()) return std::nullopt;
+  return std::move(parsed->tree);
 }
 
 // A claim that is no number, or none that fits in whole seconds, is not set.

@@ -195,7 +195,7 @@ Status unzip(const std::string& source, const std::string& destination) {
   if (count < 0 || static_cast<std::uint64_t>(count) > maxEntries) {
     return Error{Format(kArchiveTooManyEntries, static_cast<std::int64_t>(maxEntries))};
   }
-  if (auto err = configuration::MakeDirs(destination, kDirMode)) return Error{err->message};
+  if (Status made = configuration::MakeDirs(destination, kDirMode); !made) return made;
   std::uint64_t bytesLeft = configuration::SettingNumber(configuration::Setting::KubeConfigMaxBytes);
   for (zip_int64_t i = 0; i < count; ++i) {
     Status s = extractAndWriteFile(destination, archive.get(), static_cast<zip_uint64_t>(i), bytesLeft);

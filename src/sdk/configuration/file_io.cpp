@@ -22,8 +22,9 @@ std::string ErrnoText(int err) {
 
 }  // namespace
 
-FileError ErrnoFailure(const std::string& op, const std::string& what, int err) {
-  return {op + " " + what + ": " + ErrnoText(err), err == EACCES || err == EPERM};
+Error ErrnoFailure(const std::string& op, const std::string& what, int err) {
+  return {op + " " + what + ": " + ErrnoText(err),
+          err == EACCES || err == EPERM ? Error::Kind::kPermission : Error::Kind::kNone};
 }
 
 std::string TempFilePrefix(const std::string& path) {
@@ -61,14 +62,13 @@ void RemoveStaleTempFiles(const std::string& path) {
   }
 }
 
-std::optional<FileError> ReplaceFile(const std::string& path, const std::string& content, unsigned mode,
-                                     const RenameFunc& rename) {
-  std::string current;
-  if (!ReadWholeFile(path, current) && current == content) return std::nullopt;
+Status ReplaceFile(const std::string& path, const std::string& content, unsigned mode, const RenameFunc& rename) {
+  if (Result<std::string> current = ReadWholeFile(path); current && *current == content) return Status::Ok();
 
   RemoveStaleTempFiles(path);
-  std::string tmp;
-  if (auto err = WriteNewFile(TempFilePrefix(path), content, mode, tmp)) return err;
+  Result<std::string> created = WriteNewFile(TempFilePrefix(path), content, mode);
+  if (!created) return Error{created.error(), created.kind()};
+  const std::string& tmp = *created;
   if (int err = rename(tmp, path); err != 0) {
     std::error_code ignored;
     fs::remove(PathFromUtf8(tmp), ignored);
@@ -77,7 +77,7 @@ std::optional<FileError> ReplaceFile(const std::string& path, const std::string&
   // Make the new directory entry itself durable; a failure here loses nothing already written.
   std::string dir = Utf8FromPath(PathFromUtf8(path).parent_path());
   SyncDirectory(dir.empty() ? "." : dir);
-  return std::nullopt;
+  return Status::Ok();
 }
 
 }  // namespace kf::configuration

@@ -1,6 +1,6 @@
 #pragma once
-// The file operations the persistor needs, with errors as values that tell a
-// permission problem apart from the others.
+// The file operations the persistor needs. Their errors are values whose kind
+// tells a permission problem (Error::Kind::kPermission) apart from the others.
 //
 // The save itself (ReplaceFile) and its naming and clean-up rules are shared by
 // every platform (file_io.cpp); the few primitives below them come from the
@@ -10,23 +10,20 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace kf::configuration {
 
-struct FileError {
-  std::string message;
-  bool permission = false;  // access was denied
-};
-
-// "<op> <what>: <text of errno value err>".
-FileError ErrnoFailure(const std::string& op, const std::string& what, int err);
+// "<op> <what>: <text of errno value err>", of kind kPermission when access was denied.
+Error ErrnoFailure(const std::string& op, const std::string& what, int err);
 
 // ---- platform primitives
 
 // Creates `dir` and its missing parents with `mode`.
-std::optional<FileError> MakeDirs(const std::string& dir, unsigned mode);
+Status MakeDirs(const std::string& dir, unsigned mode);
 
-// The whole content of `path`, or the error.
-std::optional<FileError> ReadWholeFile(const std::string& path, std::string& out);
+// The whole content of `path`; the error is the system's text for the file.
+Result<std::string> ReadWholeFile(const std::string& path);
 
 // True when the file's metadata can be read.
 bool FileExists(const std::string& path);
@@ -38,9 +35,8 @@ int SystemRename(const std::string& from, const std::string& to);
 
 // Creates a new file named `prefix` followed by a unique suffix, exclusively and
 // with permission bits `mode`, writes `content`, flushes it to disk and closes it.
-// Sets `created` to its path. On failure nothing is left behind.
-std::optional<FileError> WriteNewFile(const std::string& prefix, const std::string& content, unsigned mode,
-                                      std::string& created);
+// Answers its path. On failure nothing is left behind.
+Result<std::string> WriteNewFile(const std::string& prefix, const std::string& content, unsigned mode);
 
 // Flushes the directory entry changes of `dir` to disk; best effort.
 void SyncDirectory(const std::string& dir);
@@ -69,7 +65,7 @@ void RemoveStaleTempFiles(const std::string& path);
 // are flushed to disk and then renamed over `path`. On any failure the temporary
 // file is removed and `path` is left as it was. When `path` already holds exactly
 // `content` the disk is not touched at all.
-std::optional<FileError> ReplaceFile(const std::string& path, const std::string& content, unsigned mode,
-                                     const RenameFunc& rename = SystemRename);
+Status ReplaceFile(const std::string& path, const std::string& content, unsigned mode,
+                   const RenameFunc& rename = SystemRename);
 
 }  // namespace kf::configuration

@@ -32,28 +32,28 @@ class Fd {
 
 }  // namespace
 
-std::optional<FileError> MakeDirs(const std::string& dir, unsigned mode) {
-  if (dir.empty()) return std::nullopt;
+Status MakeDirs(const std::string& dir, unsigned mode) {
+  if (dir.empty()) return Status::Ok();
   struct stat st{};
   if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return Status::Ok();
     return ErrnoFailure("mkdir", dir, ENOTDIR);
   }
   std::filesystem::path p(dir);
   std::string parent = p.parent_path().string();
   if (!parent.empty() && parent != dir) {
-    if (auto err = MakeDirs(parent, mode)) return err;
+    if (Status made = MakeDirs(parent, mode); !made) return made;
   }
   if (::mkdir(dir.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
     return ErrnoFailure("mkdir", dir, errno);
   }
-  return std::nullopt;
+  return Status::Ok();
 }
 
-std::optional<FileError> ReadWholeFile(const std::string& path, std::string& out) {
+Result<std::string> ReadWholeFile(const std::string& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return ErrnoFailure("open", path, errno);
-  out.clear();
+  std::string out;
   char buf[8192];
   for (;;) {
     ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -64,7 +64,7 @@ std::optional<FileError> ReadWholeFile(const std::string& path, std::string& out
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
   }
-  return std::nullopt;
+  return out;
 }
 
 bool FileExists(const std::string& path) {
@@ -76,8 +76,7 @@ int SystemRename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-std::optional<FileError> WriteNewFile(const std::string& prefix, const std::string& content, unsigned mode,
-                                      std::string& created) {
+Result<std::string> WriteNewFile(const std::string& prefix, const std::string& content, unsigned mode) {
   std::string tmpl = prefix + "XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
@@ -88,7 +87,7 @@ std::optional<FileError> WriteNewFile(const std::string& prefix, const std::stri
   auto fail = [&](const std::string& op, int err) {
     fd.reset();
     ::unlink(tmp.c_str());
-    return std::optional<FileError>(ErrnoFailure(op, tmp, err));
+    return Result<std::string>(ErrnoFailure(op, tmp, err));
   };
 
   if (::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0) return fail("chmod", errno);
@@ -103,8 +102,7 @@ std::optional<FileError> WriteNewFile(const std::string& prefix, const std::stri
   }
   if (::fsync(fd.get()) != 0) return fail("sync", errno);
   if (::close(fd.release()) != 0) return fail("close", errno);
-  created = tmp;
-  return std::nullopt;
+  return tmp;
 }
 
 void SyncDirectory(const std::string& dir) {

@@ -74,8 +74,9 @@ std::string SystemText(DWORD err) {
   return text;
 }
 
-FileError Failure(const std::string& op, const std::string& path, DWORD err) {
-  return {op + " " + path + ": " + SystemText(err), ErrnoOf(err) == EACCES};
+Error Failure(const std::string& op, const std::string& path, DWORD err) {
+  return {op + " " + path + ": " + SystemText(err),
+          ErrnoOf(err) == EACCES ? Error::Kind::kPermission : Error::Kind::kNone};
 }
 
 // A descriptor whose access list names only the current user (and the system
@@ -124,31 +125,31 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-std::optional<FileError> MakeDirs(const std::string& dir, unsigned mode) {
-  if (dir.empty()) return std::nullopt;
+Status MakeDirs(const std::string& dir, unsigned mode) {
+  if (dir.empty()) return Status::Ok();
   const std::wstring wide = Widen(dir);
   DWORD attrs = GetFileAttributesW(wide.c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES) {
-    if (attrs & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+    if (attrs & FILE_ATTRIBUTE_DIRECTORY) return Status::Ok();
     return Failure("mkdir", dir, ERROR_DIRECTORY);
   }
   std::filesystem::path p(wide);
   std::wstring parent = p.parent_path().wstring();
   if (!parent.empty() && parent != wide && parent != p.root_path().wstring()) {
-    if (auto err = MakeDirs(Narrow(parent), mode)) return err;
+    if (Status made = MakeDirs(Narrow(parent), mode); !made) return made;
   }
   PrivateSecurity security;
   if (!CreateDirectoryW(wide.c_str(), security.For(mode)) && GetLastError() != ERROR_ALREADY_EXISTS) {
     return Failure("mkdir", dir, GetLastError());
   }
-  return std::nullopt;
+  return Status::Ok();
 }
 
-std::optional<FileError> ReadWholeFile(const std::string& path, std::string& out) {
+Result<std::string> ReadWholeFile(const std::string& path) {
   Handle h(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.ok()) return Failure("open", path, GetLastError());
-  out.clear();
+  std::string out;
   char buf[8192];
   for (;;) {
     DWORD n = 0;
@@ -156,7 +157,7 @@ std::optional<FileError> ReadWholeFile(const std::string& path, std::string& out
     if (n == 0) break;
     out.append(buf, n);
   }
-  return std::nullopt;
+  return out;
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -167,8 +168,7 @@ int SystemRename(const std::string& from, const std::string& to) {
   return ErrnoOf(GetLastError());
 }
 
-std::optional<FileError> WriteNewFile(const std::string& prefix, const std::string& content, unsigned mode,
-                                      std::string& created) {
+Result<std::string> WriteNewFile(const std::string& prefix, const std::string& content, unsigned mode) {
   PrivateSecurity security;
   std::string tmp;
   HANDLE opened = INVALID_HANDLE_VALUE;
@@ -187,7 +187,7 @@ std::optional<FileError> WriteNewFile(const std::string& prefix, const std::stri
   auto fail = [&](const std::string& op, DWORD err) {
     h.reset();
     DeleteFileW(Widen(tmp).c_str());
-    return std::optional<FileError>(Failure(op, tmp, err));
+    return Result<std::string>(Failure(op, tmp, err));
   };
 
   std::size_t done = 0;
@@ -199,8 +199,7 @@ std::optional<FileError> WriteNewFile(const std::string& prefix, const std::stri
   }
   if (!FlushFileBuffers(h.get())) return fail("sync", GetLastError());
   if (!h.reset()) return fail("close", GetLastError());
-  created = tmp;
-  return std::nullopt;
+  return tmp;
 }
 
 // MOVEFILE_WRITE_THROUGH already made the rename durable; a directory cannot be flushed here.

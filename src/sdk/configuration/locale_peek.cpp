@@ -13,9 +13,10 @@ std::string PeekHostLocale() {
   if (!in) return "";
   std::ostringstream ss;
   ss << in.rdbuf();
-  nlohmann::json doc;
-  std::string elsewhere;  // a number out of range in another key does not hide the locale
-  if (!model::ParseJSON(ss.str(), doc, nullptr, &elsewhere) || !doc.is_object()) return "";
+  // A number out of range in another key does not hide the locale.
+  auto parsed = model::ParseJSON(ss.str());
+  if (!parsed || !parsed->tree.is_object()) return "";
+  const nlohmann::json& doc = parsed->tree;
   auto exact = doc.find("Locale");
   if (exact != doc.end()) return exact->is_string() ? exact->get<std::string>() : "";
   for (auto it = doc.begin(); it != doc.end(); ++it) {

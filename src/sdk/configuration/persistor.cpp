@@ -12,28 +12,22 @@ DiskPersistor::DiskPersistor(std::string filePath, RenameFunc rename)
 bool DiskPersistor::Exists() { return FileExists(filePath_); }
 
 Status DiskPersistor::Load(DataInterface& record) {
-  std::optional<FileError> failure =
-      MakeDirs(Utf8FromPath(PathFromUtf8(filePath_).parent_path()), 0700);
-  if (!failure) {
+  Status read = MakeDirs(Utf8FromPath(PathFromUtf8(filePath_).parent_path()), 0700);
+  if (read) {
     // Saves clean up after killed runs too, but a run may have nothing to save.
     RemoveStaleTempFiles(filePath_);
-    std::string bytes;
-    failure = ReadWholeFile(filePath_, bytes);
-    if (!failure) {
-      Status decoded = record.Unmarshal(bytes);
-      if (decoded) return Status::Ok();
-      failure = FileError{decoded.error(), false};
-    }
+    Result<std::string> bytes = ReadWholeFile(filePath_);
+    read = bytes ? record.Unmarshal(*bytes) : Status(Error{bytes.error(), bytes.kind()});
+    if (read) return Status::Ok();
   }
-  if (failure->permission) return Error{failure->message};
+  if (read.kind() == Error::Kind::kPermission) return read;
   return Save(record);
 }
 
 Status DiskPersistor::Save(DataInterface& record) {
   Result<std::string> bytes = record.Marshal();
   if (!bytes) return Error{bytes.error()};
-  if (auto err = ReplaceFile(filePath_, *bytes, 0600, rename_)) return Error{err->message};
-  return Status::Ok();
+  return ReplaceFile(filePath_, *bytes, 0600, rename_);
 }
 
 }  // namespace kf::configuration

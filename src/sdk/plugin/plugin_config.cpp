@@ -144,18 +144,17 @@ std::optional<double> ToFloatValue(const PluginValue& v) {
 Result<std::string> pd::Marshal() { return model::EncodeJSONIndent(ToOrdered(values_), "", "  "); }
 
 Status pd::Unmarshal(std::string_view bytes) {
-  nlohmann::json parsed;
-  std::string err;
-  std::string outOfRange;  // reported once the readable values are in, so that a rewrite keeps them
-  if (!model::ParseJSON(bytes, parsed, &err, &outOfRange)) return Error{err};
+  auto read = model::ParseJSON(bytes);
+  if (!read) return Error{read.error()};
+  nlohmann::json& parsed = read->tree;
   if (parsed.is_null()) return Status::Ok();
   if (!parsed.is_object()) {
     return Error{"json: cannot unmarshal " + model::JsonTypeName(parsed) + " into the settings map"};
   }
   NumbersToFloat(parsed);
   for (auto it = parsed.begin(); it != parsed.end(); ++it) values_[it.key()] = it.value();
-  if (!outOfRange.empty()) return Error{outOfRange};
-  return Status::Ok();
+  // Reported once the readable values are in, so that a rewrite keeps them.
+  return read->numbers;
 }
 
 pluginConfig::pluginConfig(configuration::DiskPersistor persistor) : persistor_(std::move(persistor)) {}

@@ -28,6 +28,8 @@ struct PluginConfigTypeError {
 };
 
 // A getter's answer: the converted value, or the default and the type error.
+// Not a Result: a value that does not convert still answers the default, and
+// the error keeps the key, the expected type and the stored value.
 template <class T>
 struct Typed {
   T value{};

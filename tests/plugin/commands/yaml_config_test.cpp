@@ -86,11 +86,5 @@ TEST(YamlConfig, AliasesAreNotExpanded) {
   EXPECT_NE(r.error().find("non-scalar"), std::string::npos) << r.error();
 }
 
-TEST(YamlConfig, MissingFileIsAnError) {
-  auto r = ReadWholeFile("/nonexistent/dir/f.yml");
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().find("/nonexistent/dir/f.yml"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace kf::plugin::commands

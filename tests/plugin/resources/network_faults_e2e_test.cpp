@@ -45,8 +45,8 @@ struct OtherHost {
   std::string bundle = dir / "ca-bundle.pem";
 
   explicit OtherHost(const E2E& e) {
-    EXPECT_EQ(https.Start(), "");
-    EXPECT_EQ(http.Start(), "");
+    EXPECT_EQ(https.Start().error(), "");
+    EXPECT_EQ(http.Start().error(), "");
     kf::testing::WriteFileText(bundle, kf::testing::ReadFileText(const_cast<E2E&>(e).sandbox().CAFile()) +
                                            kf::testing::ReadFileText(https.CAFile()));
   }
@@ -148,13 +148,13 @@ TEST(NetworkFaults, EndpointProbe) {
   std::string refused;
   {
     sandbox::Sandbox gone;
-    ASSERT_EQ(gone.Start(), "");
+    ASSERT_EQ(gone.Start().error(), "");
     refused = gone.BaseURL();
   }
   sandbox::Sandbox untrusted;  // its CA is in no bundle
-  ASSERT_EQ(untrusted.Start(), "");
+  ASSERT_EQ(untrusted.Start().error(), "");
   sandbox::Sandbox wrongHost(sandbox::Options{.certificateNames = "DNS:wrong.orvex.example"});
-  ASSERT_EQ(wrongHost.Start(), "");
+  ASSERT_EQ(wrongHost.Start().error(), "");
   std::string bundleFile = other.dir / "with-wrong-host.pem";
   kf::testing::WriteFileText(bundleFile, kf::testing::ReadFileText(e.sandbox().CAFile()) +
                                              kf::testing::ReadFileText(wrongHost.CAFile()));

@@ -121,7 +121,7 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
   {
     // nothing listens on the stopped sandbox's port
     sandbox::Sandbox gone;
-    ASSERT_EQ(gone.Start(), "");
+    ASSERT_EQ(gone.Start().error(), "");
     std::string base = gone.BaseURL();
     gone.Stop();
     auto& ep = Endpoint();
@@ -133,7 +133,7 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
   {
     // a certificate the process does not trust
     sandbox::Sandbox other;
-    ASSERT_EQ(other.Start(), "");
+    ASSERT_EQ(other.Start().error(), "");
     auto& ep = Endpoint();
     ep.BaseURL = other.BaseURL() + "/v1";
     auto r = ep.GetAllClusters();
@@ -157,7 +157,7 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
 TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
   SignIn();
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start(), "");
+  ASSERT_EQ(plain.Start().error(), "");
   context_->PluginConfig().Set("api-kf-endpoint", plain.BaseURL());
   auto refused = Endpoint("infra-user", "infra-key").SetCredentials();
   ASSERT_FALSE(refused.ok());
@@ -174,7 +174,7 @@ TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
 TEST_F(Pipeline, RedirectIsAFailureAndTheOtherHostSeesNothing) {
   SignIn();
   sandbox::Sandbox other(sandbox::Options{.tls = false});
-  ASSERT_EQ(other.Start(), "");
+  ASSERT_EQ(other.Start().error(), "");
   Answer moved{307, "{}"};
   moved.headers["Location"] = other.BaseURL() + "/v1/credentials";
   sandbox_.Script("POST", "/v1/credentials", moved);

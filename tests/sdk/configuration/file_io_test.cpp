@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "support/temp_home.h"
@@ -65,16 +66,40 @@ TEST(TempFiles, OnlyThoseOfWritersThatNoLongerRunAreRemoved) {
                                                          ".other.json.kf-tmp-" + gone + "-d4", "config.json"}));
 }
 
+TEST(FileErrors, OnlyRefusedAccessIsOfKindPermission) {
+  // The persistor keeps a file it may not read and rewrites one that is missing or damaged.
+  struct Case {
+    int err;
+    Error::Kind kind;
+  };
+  const Case cases[] = {{EACCES, Error::Kind::kPermission},
+                        {EPERM, Error::Kind::kPermission},
+                        {ENOENT, Error::Kind::kNone},
+                        {EIO, Error::Kind::kNone}};
+  for (const auto& c : cases) {
+    Status st = ErrnoFailure("open", "/a/config.json", c.err);
+    EXPECT_FALSE(st.ok());
+    EXPECT_EQ(st.kind(), c.kind) << st.error();
+    EXPECT_EQ(st.error().rfind("open /a/config.json: ", 0), 0u) << st.error();
+  }
+}
+
+TEST(ReadWholeFile, AMissingFileIsAnErrorNamingIt) {
+  auto r = ReadWholeFile("/nonexistent/dir/f.yml");
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().find("/nonexistent/dir/f.yml"), std::string::npos);
+}
+
 TEST(ReplaceFile, UnchangedContentLeavesTheFileAlone) {
   TempDir dir;
   const std::string path = dir / "config.json";
-  ASSERT_FALSE(ReplaceFile(path, "{\n  \"a\": \"1\"\n}", 0600));
+  ASSERT_TRUE(ReplaceFile(path, "{\n  \"a\": \"1\"\n}", 0600));
   struct stat before{};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   // a temporary file of a killed writer would be cleared by a real save
   WriteFileText(dir / (".config.json.kf-tmp-" + std::to_string(kGone) + "-x"), "half");
 
-  ASSERT_FALSE(ReplaceFile(path, "{\n  \"a\": \"1\"\n}", 0600));
+  ASSERT_TRUE(ReplaceFile(path, "{\n  \"a\": \"1\"\n}", 0600));
   struct stat same{};
   ASSERT_EQ(::stat(path.c_str(), &same), 0);
   EXPECT_EQ(same.st_ino, before.st_ino);
@@ -86,7 +111,7 @@ TEST(ReplaceFile, UnchangedContentLeavesTheFileAlone) {
     renamedFrom = from;
     return SystemRename(from, to);
   };
-  ASSERT_FALSE(ReplaceFile(path, "{\n  \"a\": \"2\"\n}", 0600, rename));
+  ASSERT_TRUE(ReplaceFile(path, "{\n  \"a\": \"2\"\n}", 0600, rename));
   struct stat changed{};
   ASSERT_EQ(::stat(path.c_str(), &changed), 0);
   EXPECT_NE(changed.st_ino, before.st_ino) << "a change goes through a new file renamed into place";

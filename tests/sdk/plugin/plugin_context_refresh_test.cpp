@@ -97,7 +97,7 @@ TEST_F(Refresh, TokenServiceOnlyOverHTTPSAndWithinTheTimeLimits) {
   SignIn();
   auto before = StoredTokens();
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start(), "");
+  ASSERT_EQ(plain.Start().error(), "");
   {
     kf::testing::ScopedEnv iam("KUBEFORGE_IAM_ENDPOINT", plain.BaseURL());
     auto r = context_->RefreshIAMToken(rest::Transport{});

@@ -308,12 +308,12 @@ TEST(ClientConnectionTest, RefusedAndUntrustedAreConnectionErrors) {
   std::string stoppedURL;
   {
     sandbox::Sandbox stopped;
-    ASSERT_EQ(stopped.Start(), "");
+    ASSERT_EQ(stopped.Start().error(), "");
     stoppedURL = stopped.BaseURL() + "/v1/config?x=1";
     stopped.Stop();
   }
   sandbox::Sandbox untrusted;  // its CA is not the one in SSL_CERT_FILE
-  ASSERT_EQ(untrusted.Start(), "");
+  ASSERT_EQ(untrusted.Start().error(), "");
   std::string untrustedURL = untrusted.BaseURL() + "/v1/config";
 
   for (const std::string& url : {stoppedURL, untrustedURL}) {
@@ -346,7 +346,7 @@ TEST(ClientConnectionTest, RequestsToOneHostShareOneConnection) {
 
 TEST_F(ClientTest, RedirectsAreHandedBackNotFollowed) {
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start(), "");
+  ASSERT_EQ(plain.Start().error(), "");
   // localhost is in the sandbox's certificate: following would have worked
   std::string otherHost = "https://localhost:" + std::to_string(sb().Port()) + "/elsewhere";
   struct Case {
@@ -432,7 +432,7 @@ TEST_F(ClientTest, ANameWithoutValuesKeepsTheLibraryDefaultOut) {
 
 TEST(ClientSecurityTest, RequestsThatMustUseHTTPSAreNotSentElsewhere) {
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start(), "");
+  ASSERT_EQ(plain.Start().error(), "");
   Transport secure;
   secure.requireHTTPS = true;
   Outcome refused = Client(secure).Do(Request(plain.BaseURL() + "/v1/config").Set("Authorization", "Bearer t"));
@@ -456,7 +456,7 @@ TEST(ClientProxyTest, ProxyVariablesOfEitherSpellingAreUsed) {
   }
   testing::SandboxSession secure;
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start(), "");
+  ASSERT_EQ(plain.Start().error(), "");
   sandbox::ForwardProxy proxy;
   std::string secureAuthority = "127.0.0.1:" + std::to_string(secure->Port());
 
