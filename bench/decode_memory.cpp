@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "halden.h"
+#include "model/record.h"
 #include "model/records.h"
 
 namespace {

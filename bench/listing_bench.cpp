@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "halden.h"
+#include "model/record.h"
 #include "model/records.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sandbox.h"

@@ -12,16 +12,12 @@
 #include <vector>
 
 #include "compression.h"
+#include "halden_seed.h"
 #include "model/records.h"
 
 namespace kf::sandbox {
 
 class Sandbox;
-
-enum class HaldenSeed { Default, Dedicated, Empty, Large };
-
-// "default", "dedicated", "empty", "large"; nothing for any other text.
-std::optional<HaldenSeed> ParseHaldenSeed(const std::string& name);
 
 struct HaldenCluster {
   model::Cluster cluster;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "halden.h"
+#include "model/record.h"
 
 namespace kf::sandbox {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace kf::model {
+#include "model/json_fwd.h"
 
-using Json = nlohmann::ordered_json;
+namespace kf::model {
 
 // Compact form: no spaces, no line breaks, no trailing newline.
 std::string EncodeJSON(const Json& value);

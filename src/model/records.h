@@ -1,11 +1,15 @@
 #pragma once
 // The records exchanged with the Halden API, with their JSON keys. Fields that are
-// kept in memory only have no entry in their record's description.
+// kept in memory only have no entry in their record's description. The codec for
+// them is declared in model/codec.h and instantiated in model/codec.cpp.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
-#include "model/record.h"
+#include "model/record_info.h"
+#include "model/records_fwd.h"
 
 namespace kf::model {
 
@@ -302,12 +306,6 @@ struct ErrorResponse {
 };
 
 // ---------------------------------------------------------------- list records and orderings
-
-using Clusters = std::vector<Cluster>;
-using Workers = std::vector<Worker>;
-using MachineTypes = std::vector<MachineType>;
-using BoundServices = std::vector<BoundService>;
-using KubeVersions = std::vector<KubeVersion>;
 
 bool ClustersLess(const Clusters& l, std::size_t i, std::size_t j);
 bool WorkersLess(const Workers& l, std::size_t i, std::size_t j);

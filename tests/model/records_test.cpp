@@ -1,3 +1,4 @@
+#include "model/record.h"
 #include "model/records.h"
 
 #include <gtest/gtest.h>

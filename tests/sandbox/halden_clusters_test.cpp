@@ -1,6 +1,7 @@
 #include <set>
 
 #include "halden_fixture.h"
+#include "model/record.h"
 
 namespace kf::sandbox::testing {
 namespace {

@@ -3,6 +3,7 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
+#include "sdk/plugin/plugin_config.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {

@@ -1,3 +1,4 @@
+#include "model/records.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/order_settings.h"

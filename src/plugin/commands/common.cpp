@@ -1,6 +1,8 @@
 #include "plugin/commands/common.h"
 
 #include "base/strings.h"
+#include "model/record.h"
+#include "model/records.h"
 #include "sdk/common/failure.h"
 #include "sdk/terminal/colors.h"
 

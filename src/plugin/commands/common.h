@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records.h"
+#include "model/codec.h"
+#include "model/records_fwd.h"
 #include "sdk/cli/cli.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"

@@ -1,7 +1,9 @@
+#include "model/records.h"
 #include "plugin/commands/common.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/failure.h"
+#include "sdk/plugin/plugin_config.h"
 
 namespace kf::plugin::commands {
 

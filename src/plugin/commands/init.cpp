@@ -4,6 +4,8 @@
 #include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/settings.h"
+#include "sdk/common/rest/client.h"
+#include "sdk/plugin/plugin_config.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {

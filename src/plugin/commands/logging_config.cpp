@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "base/strings.h"
+#include "model/records.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/resources/halden_endpoint.h"

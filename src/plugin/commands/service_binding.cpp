@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/strings.h"
+#include "model/records.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "model/records.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"

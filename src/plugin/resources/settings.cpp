@@ -8,6 +8,8 @@
 #include "sdk/common/format.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/configuration/defaults.h"
+#include "sdk/plugin/plugin_config.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::resources {

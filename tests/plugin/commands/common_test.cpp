@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "model/records.h"
 #include "sdk/common/failure.h"
 #include "sdk/terminal/colors.h"
 

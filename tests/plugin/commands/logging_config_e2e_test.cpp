@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cluster_test_support.h"
+#include "halden.h"
+#include "model/record.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "cluster_test_support.h"
+#include "halden.h"
 #include "model/record.h"
 #include "support/temp_home.h"
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "model/record.h"
+#include "model/records.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "support/halden_fixture.h"
 
