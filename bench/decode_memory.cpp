@@ -24,6 +24,7 @@
 #include "halden.h"
 #include "model/record.h"
 #include "model/records.h"
+#include "model/records_json.h"
 
 namespace {
 

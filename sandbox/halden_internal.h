@@ -7,6 +7,7 @@
 
 #include "halden.h"
 #include "model/record.h"
+#include "model/records_json.h"
 
 namespace kf::sandbox {
 

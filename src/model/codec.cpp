@@ -3,6 +3,7 @@
 
 #include "model/record.h"
 #include "model/records.h"
+#include "model/records_json.h"
 
 namespace kf::model {
 

@@ -2,6 +2,7 @@
 
 #include "halden_fixture.h"
 #include "model/record.h"
+#include "model/records_json.h"
 
 namespace kf::sandbox::testing {
 namespace {

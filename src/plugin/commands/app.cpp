@@ -2,6 +2,7 @@
 
 #include "plugin/commands/registry.h"
 #include "plugin/models/command_table.h"
+#include "sdk/plugin/plugin_context.h"
 
 namespace kf::plugin::commands {
 

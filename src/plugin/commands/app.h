@@ -1,7 +1,10 @@
 #pragma once
 #include "sdk/cli/cli.h"
-#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"
+
+namespace kf::sdk {
+class PluginContext;
+}  // namespace kf::sdk
 
 namespace kf::plugin::commands {
 

@@ -1,5 +1,6 @@
 #include "model/records.h"
-#include "plugin/commands/common.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/humanize.h"
 #include "plugin/commands/output.h"

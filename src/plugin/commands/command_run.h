@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "sdk/cli/cli.h"
-#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"
+
+namespace kf::sdk {
+class PluginContext;
+}  // namespace kf::sdk
 
 namespace kf::plugin::resources {
 class HaldenEndpoint;

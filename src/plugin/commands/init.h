@@ -1,8 +1,11 @@
 #pragma once
 #include <string>
 
-#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"
+
+namespace kf::sdk {
+class PluginContext;
+}  // namespace kf::sdk
 
 namespace kf::plugin::commands {
 

@@ -3,8 +3,10 @@
 
 #include "base/strings.h"
 #include "model/records.h"
-#include "plugin/commands/common.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
+#include "plugin/commands/output.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/terminal/colors.h"
 

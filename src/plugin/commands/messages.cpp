@@ -2,6 +2,7 @@
 #include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {

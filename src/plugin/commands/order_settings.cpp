@@ -4,9 +4,11 @@
 #include <cctype>
 
 #include "base/strings.h"
-#include "plugin/commands/common.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/settings.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 

@@ -1,5 +1,5 @@
 #include "model/records.h"
-#include "plugin/commands/common.h"
+#include "plugin/commands/failure.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"
 #include "plugin/i18n/i18n.h"

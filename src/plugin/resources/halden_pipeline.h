@@ -11,6 +11,7 @@
 #include "base/result.h"
 #include "model/record.h"
 #include "model/records.h"
+#include "model/records_json.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/common/rest/client.h"
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "model/records.h"
+#include "model/records_json.h"
 #include "plugin/resources/platform.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/format.h"

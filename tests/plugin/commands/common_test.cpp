@@ -1,11 +1,14 @@
-#include "plugin/commands/common.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
+#include "plugin/commands/output.h"
 #include "sdk/common/failure.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::plugin::commands {

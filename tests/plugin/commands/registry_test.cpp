@@ -9,6 +9,7 @@
 #include "plugin/commands/app.h"
 #include "plugin/models/command_table.h"
 #include "sdk/common/failure.h"
+#include "sdk/plugin/plugin_context.h"
 #include "support/temp_home.h"
 
 namespace kf::plugin::commands {

@@ -10,6 +10,7 @@
 #include "cluster_test_support.h"
 #include "halden.h"
 #include "model/record.h"
+#include "model/records_json.h"
 #include "support/temp_home.h"
 
 namespace kf::plugin::commands {

@@ -4,6 +4,7 @@
 
 #include "halden.h"
 #include "model/record.h"
+#include "model/records_json.h"
 #include "worker_test_support.h"
 
 namespace kf::plugin::commands {
