@@ -6,6 +6,7 @@
 #include "plugin/commands/output.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {

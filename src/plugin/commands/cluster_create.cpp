@@ -7,6 +7,8 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
+#include "sdk/cli/cli.h"
+#include "sdk/terminal/ui.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {

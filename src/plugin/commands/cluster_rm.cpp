@@ -4,6 +4,9 @@
 #include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/cli/cli.h"
+#include "sdk/common/format.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

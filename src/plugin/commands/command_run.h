@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "sdk/cli/cli.h"
-#include "sdk/terminal/ui.h"
+namespace kf::cli {
+class Context;
+}  // namespace kf::cli
+
+namespace kf::terminal {
+class UI;
+}  // namespace kf::terminal
 
 namespace kf::sdk {
 class PluginContext;

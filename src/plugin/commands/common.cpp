@@ -9,6 +9,7 @@
 #include "plugin/commands/flags.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
+#include "sdk/common/format.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"

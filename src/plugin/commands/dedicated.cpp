@@ -6,6 +6,7 @@
 #include "plugin/resources/settings.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
+#include "sdk/common/format.h"
 #include "sdk/plugin/plugin_config.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"

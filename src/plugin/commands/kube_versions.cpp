@@ -3,6 +3,7 @@
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/common/format.h"
 
 namespace kf::plugin::commands {
 

@@ -8,7 +8,9 @@
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/common/format.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -4,6 +4,7 @@
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 

@@ -1,6 +1,8 @@
 #include "plugin/commands/output.h"
 
+#include "sdk/common/format.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
@@ -12,6 +14,11 @@ std::string GetDisplayParameter(std::string_view value) {
   value = value.substr(b, value.find_last_not_of(' ') - b + 1);
   auto t = value.find_first_not_of('\t');
   return t == std::string_view::npos ? "" : std::string(value.substr(t));
+}
+
+void WriteJSONText(const std::string& text, terminal::UI& ui) {
+  ui.Writer() << text;
+  ui.Writer().flush();
 }
 
 void Detail(terminal::UI& ui, std::string_view label, int tabs, const std::string& value) {

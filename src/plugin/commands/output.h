@@ -16,11 +16,12 @@ namespace kf::plugin::commands {
 // "-" for the empty text; otherwise blanks trimmed at both ends, then tabs at the start.
 std::string GetDisplayParameter(std::string_view value);
 
+// JSON text as the command's output, flushed, no newline after it.
+void WriteJSONText(const std::string& text, terminal::UI& ui);
 // Four-space indented JSON, no newline after it.
 template <class T>
 void WriteJSON(const T& value, terminal::UI& ui) {
-  ui.Writer() << model::MarshalIndent(value, "", "    ");
-  ui.Writer().flush();
+  WriteJSONText(model::MarshalIndent(value, "", "    "), ui);
 }
 
 // The label in the entity colour, `tabs` tab characters, the value in display form.

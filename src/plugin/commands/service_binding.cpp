@@ -13,6 +13,7 @@
 #include "sdk/common/format.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {

@@ -4,6 +4,7 @@
 #include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

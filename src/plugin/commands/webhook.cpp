@@ -4,6 +4,7 @@
 #include "plugin/commands/handlers.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 

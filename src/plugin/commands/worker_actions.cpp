@@ -7,7 +7,9 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
+#include "sdk/common/format.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

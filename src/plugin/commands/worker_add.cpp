@@ -6,6 +6,8 @@
 #include "plugin/commands/order_settings.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/cli/cli.h"
+#include "sdk/terminal/ui.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {

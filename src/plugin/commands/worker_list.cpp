@@ -6,6 +6,7 @@
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -7,9 +7,11 @@
 #include "plugin/commands/failure.h"
 #include "plugin/commands/flags.h"
 #include "plugin/commands/output.h"
+#include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {
