@@ -1,10 +1,7 @@
 #pragma once
+#include "plugin/commands/forward.h"
 #include "sdk/cli/cli.h"
 #include "sdk/terminal/ui.h"
-
-namespace kf::sdk {
-class PluginContext;
-}  // namespace kf::sdk
 
 namespace kf::plugin::commands {
 

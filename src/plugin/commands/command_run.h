@@ -4,17 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace kf::cli {
-class Context;
-}  // namespace kf::cli
-
-namespace kf::terminal {
-class UI;
-}  // namespace kf::terminal
-
-namespace kf::sdk {
-class PluginContext;
-}  // namespace kf::sdk
+#include "plugin/commands/forward.h"
 
 namespace kf::plugin::resources {
 class HaldenEndpoint;

@@ -7,14 +7,7 @@
 #include <string>
 
 #include "model/records_fwd.h"
-
-namespace kf::terminal {
-class UI;
-}  // namespace kf::terminal
-
-namespace kf::sdk {
-class PluginContext;
-}  // namespace kf::sdk
+#include "plugin/commands/forward.h"
 
 namespace kf::plugin::commands {
 

@@ -3,14 +3,7 @@
 #include <string_view>
 
 #include "model/records_fwd.h"
-
-namespace kf::cli {
-class Context;
-}  // namespace kf::cli
-
-namespace kf::terminal {
-class UI;
-}  // namespace kf::terminal
+#include "plugin/commands/forward.h"
 
 namespace kf::plugin::commands {
 

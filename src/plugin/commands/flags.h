@@ -6,13 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kf::cli {
-class Context;
-}  // namespace kf::cli
-
-namespace kf::terminal {
-class UI;
-}  // namespace kf::terminal
+#include "plugin/commands/forward.h"
 
 namespace kf::plugin::commands {
 

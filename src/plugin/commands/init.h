@@ -1,11 +1,8 @@
 #pragma once
 #include <string>
 
+#include "plugin/commands/forward.h"
 #include "sdk/terminal/ui.h"
-
-namespace kf::sdk {
-class PluginContext;
-}  // namespace kf::sdk
 
 namespace kf::plugin::commands {
 
