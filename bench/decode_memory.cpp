@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "halden.h"
+#include "model/record.h"
 #include "model/records.h"
+#include "model/records_json.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "halden.h"
+#include "model/record.h"
 #include "model/records.h"
+#include "model/records_json.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sandbox.h"
 #include "signed_in_home.h"

@@ -13,16 +13,12 @@
 
 #include "base/result.h"
 #include "compression.h"
+#include "halden_seed.h"
 #include "model/records.h"
 
 namespace kf::sandbox {
 
 class Sandbox;
-
-enum class HaldenSeed { Default, Dedicated, Empty, Large };
-
-// "default", "dedicated", "empty", "large"; nothing for any other text.
-std::optional<HaldenSeed> ParseHaldenSeed(const std::string& name);
 
 struct HaldenCluster {
   model::Cluster cluster;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "halden.h"
+#include "model/record.h"
+#include "model/records_json.h"
 
 namespace kf::sandbox {
 

@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "model/json_fwd.h"
 
 namespace kf::model {
-
-using Json = nlohmann::ordered_json;
 
 // Compact form: no spaces, no line breaks, no trailing newline.
 std::string EncodeJSON(const Json& value);

@@ -1,16 +1,8 @@
 #pragma once
-// Declarative JSON descriptions of plain records. A record type R describes its
-// fields once, by specialising RecordInfo<R>:
-//
-//   template <> struct RecordInfo<Addon> {
-//     static constexpr std::string_view name = "Addon";
-//     static constexpr auto fields = std::make_tuple(Field("name", &Addon::Name),
-//                                                     Field("enabled", &Addon::Enabled));
-//   };
-//
-// and that one description drives both ToJson and FromJson. Fields left out of
-// the description are not exchanged. Embedded(&R::member) contributes the member
-// record's fields at the top level, at its place.
+// The JSON codec of described records (model/record_info.h): ToJson and FromJson
+// over the tree, DecodeJSON from text, Marshal and MarshalIndent to text. Only the
+// files that instantiate it include this; everything else declares what it needs
+// through model/codec.h, instantiated once in model/codec.cpp.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -26,39 +18,9 @@
 #include "base/result.h"
 #include "model/json_codec.h"
 #include "model/json_reader.h"
+#include "model/record_info.h"
 
 namespace kf::model {
-
-template <class R>
-struct RecordInfo;  // specialised per record
-
-template <class R, class M>
-struct FieldDesc {
-  std::string_view key;
-  M R::*member;
-  bool omitEmpty;
-};
-
-template <class R, class E>
-struct EmbedDesc {
-  E R::*member;
-};
-
-template <class R, class M>
-constexpr FieldDesc<R, M> Field(std::string_view key, M R::*member) {
-  return {key, member, false};
-}
-template <class R, class M>
-constexpr FieldDesc<R, M> FieldOmitEmpty(std::string_view key, M R::*member) {
-  return {key, member, true};
-}
-template <class R, class E>
-constexpr EmbedDesc<R, E> Embedded(E R::*member) {
-  return {member};
-}
-
-template <class T>
-concept Record = requires { RecordInfo<T>::fields; };
 
 template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type {};

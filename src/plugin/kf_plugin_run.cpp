@@ -1,11 +1,12 @@
 #include <cstdlib>
 
 #include "plugin/commands/app.h"
-#include "plugin/commands/common.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/init.h"
 #include "plugin/resources/settings.h"
 #include "plugin/kf_plugin.h"
 #include "plugin/models/command_table.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"
 #include "sdk/configuration/home.h"
 #include "sdk/trace/trace.h"

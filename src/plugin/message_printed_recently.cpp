@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "plugin/resources/settings.h"
+#include "sdk/plugin/plugin_config.h"
 
 namespace kf::plugin {
 using std::chrono::seconds;

@@ -1,7 +1,7 @@
 #include "plugin/user_messages.h"
 
 #include "model/record.h"
-#include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/halden_pipeline.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"

@@ -3,7 +3,7 @@
 // printed at most every 12 hours, or at once when they have changed.
 #include <vector>
 
-#include "model/records.h"
+#include "model/records_fwd.h"
 #include "plugin/message_printed_recently.h"
 #include "sdk/plugin/plugin_context.h"
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/record.h"
 #include "model/records.h"
+#include "model/records_json.h"
 
 namespace kf::model {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/records.h"
+#include "model/records_json.h"
 
 namespace kf::model {
 namespace {

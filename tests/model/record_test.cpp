@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/records.h"
+#include "model/records_json.h"
 
 namespace kf::model {
 

@@ -1,3 +1,5 @@
+#include "model/record.h"
+#include "model/records_json.h"
 #include "model/records.h"
 
 #include <gtest/gtest.h>

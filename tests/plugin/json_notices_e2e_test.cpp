@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "halden.h"
 #include "plugin/models/command_table.h"
 #include "support/e2e.h"
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "plugin/message_printed_recently.h"
+#include "sdk/plugin/plugin_config.h"
 #include "signed_in_home.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"

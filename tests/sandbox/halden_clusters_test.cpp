@@ -1,6 +1,8 @@
 #include <set>
 
 #include "halden_fixture.h"
+#include "model/record.h"
+#include "model/records_json.h"
 
 namespace kf::sandbox::testing {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "halden.h"
 #include "signed_in_home.h"
 
 namespace kf::testing {

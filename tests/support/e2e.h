@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "halden.h"
+#include "halden_seed.h"
 #include "sandbox.h"
 #include "support/run_process.h"
 #include "support/temp_home.h"

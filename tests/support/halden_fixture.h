@@ -16,6 +16,7 @@
 
 #include "plugin/resources/halden_endpoint.h"
 #include "sandbox.h"
+#include "sdk/plugin/plugin_config.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/trace/trace.h"
 #include "support/temp_home.h"

@@ -1,8 +1,13 @@
-#include "plugin/commands/common.h"
+#include "model/codec.h"
+#include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -2,6 +2,9 @@
 
 #include "plugin/commands/registry.h"
 #include "plugin/models/command_table.h"
+#include "sdk/cli/cli.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 

@@ -1,6 +1,6 @@
 #pragma once
+#include "plugin/commands/forward.h"
 #include "sdk/cli/cli.h"
-#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {

@@ -1,4 +1,6 @@
-#include "plugin/commands/common.h"
+#include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/humanize.h"
 #include "plugin/commands/output.h"
@@ -6,6 +8,7 @@
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

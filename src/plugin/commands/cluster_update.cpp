@@ -1,9 +1,13 @@
-#include "plugin/commands/common.h"
+#include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 

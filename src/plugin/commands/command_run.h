@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/cli/cli.h"
-#include "sdk/plugin/plugin_context.h"
-#include "sdk/terminal/ui.h"
+#include "plugin/commands/forward.h"
 
 namespace kf::plugin::resources {
 class HaldenEndpoint;

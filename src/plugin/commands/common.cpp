@@ -1,8 +1,19 @@
 #include "plugin/commands/common.h"
 
 #include "base/strings.h"
+#include "model/codec.h"
+#include "model/record.h"
+#include "model/records.h"
+#include "model/records_json.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
+#include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
+#include "sdk/common/format.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 void FailWithError(std::string_view message, terminal::UI& ui) {
@@ -51,15 +62,6 @@ std::int64_t GetRequiredInt(const std::string& flagName, const std::optional<std
   if (value != 0) return value;
   if (defaultVal) return *defaultVal;
   FailWithError(Format("Parameter --%s is required", flagName), ui);
-}
-
-std::string GetDisplayParameter(std::string_view value) {
-  if (value.empty()) return "-";
-  auto b = value.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  value = value.substr(b, value.find_last_not_of(' ') - b + 1);
-  auto t = value.find_first_not_of('\t');
-  return t == std::string_view::npos ? "" : std::string(value.substr(t));
 }
 
 bool IsFlag(std::string_view name, const std::vector<std::string>& args) {

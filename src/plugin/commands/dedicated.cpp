@@ -1,7 +1,16 @@
+#include "model/codec.h"
+#include "model/records.h"
 #include "plugin/commands/common.h"
+#include "plugin/commands/failure.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
+#include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
+#include "sdk/common/format.h"
+#include "sdk/plugin/plugin_config.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 

@@ -1,10 +1,17 @@
 #include "plugin/commands/init.h"
 
-#include "plugin/commands/common.h"
+#include "plugin/commands/failure.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/settings.h"
+#include "sdk/cli/cli.h"
+#include "sdk/common/format.h"
+#include "sdk/common/rest/client.h"
+#include "sdk/plugin/plugin_config.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 

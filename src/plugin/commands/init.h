@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "sdk/plugin/plugin_context.h"
+#include "plugin/commands/forward.h"
 #include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {

@@ -2,10 +2,15 @@
 #include <cctype>
 
 #include "base/strings.h"
-#include "plugin/commands/common.h"
+#include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
+#include "plugin/commands/output.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/common/format.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -4,10 +4,12 @@
 #include <cctype>
 
 #include "base/strings.h"
-#include "plugin/commands/common.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/settings.h"
 #include "sdk/configuration/file_io.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 

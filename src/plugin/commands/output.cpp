@@ -1,8 +1,25 @@
 #include "plugin/commands/output.h"
 
+#include "sdk/common/format.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
+
+std::string GetDisplayParameter(std::string_view value) {
+  if (value.empty()) return "-";
+  auto b = value.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  value = value.substr(b, value.find_last_not_of(' ') - b + 1);
+  auto t = value.find_first_not_of('\t');
+  return t == std::string_view::npos ? "" : std::string(value.substr(t));
+}
+
+void WriteJSONText(const std::string& text, terminal::UI& ui) {
+  ui.Writer() << text;
+  ui.Writer().flush();
+}
 
 void Detail(terminal::UI& ui, std::string_view label, int tabs, const std::string& value) {
   ui.Say(terminal::EntityNameColor(label) + std::string(tabs, '\t') + GetDisplayParameter(value));

@@ -7,11 +7,22 @@
 #include <string_view>
 #include <vector>
 
+#include "model/codec.h"
 #include "plugin/commands/command_run.h"
-#include "plugin/commands/common.h"
 #include "sdk/terminal/table.h"
 
 namespace kf::plugin::commands {
+
+// "-" for the empty text; otherwise blanks trimmed at both ends, then tabs at the start.
+std::string GetDisplayParameter(std::string_view value);
+
+// JSON text as the command's output, flushed, no newline after it.
+void WriteJSONText(const std::string& text, terminal::UI& ui);
+// Four-space indented JSON, no newline after it.
+template <class T>
+void WriteJSON(const T& value, terminal::UI& ui) {
+  WriteJSONText(model::MarshalIndent(value, "", "    "), ui);
+}
 
 // The label in the entity colour, `tabs` tab characters, the value in display form.
 void Detail(terminal::UI& ui, std::string_view label, int tabs, const std::string& value);

@@ -3,8 +3,12 @@
 #include <memory>
 
 #include "plugin/commands/common.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/cli/cli.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

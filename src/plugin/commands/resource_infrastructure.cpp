@@ -1,7 +1,9 @@
-#include "plugin/commands/common.h"
+#include "model/records.h"
+#include "plugin/commands/failure.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -3,13 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include "base/strings.h"
-#include "plugin/commands/common.h"
+#include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/common/format.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {

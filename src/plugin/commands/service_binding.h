@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "model/records.h"
+#include "model/records_fwd.h"
 #include "plugin/commands/child_process.h"
 
 namespace kf::plugin::commands {

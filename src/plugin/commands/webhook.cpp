@@ -1,7 +1,10 @@
-#include "plugin/commands/common.h"
+#include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 

@@ -1,8 +1,14 @@
-#include "plugin/commands/common.h"
+#include "model/codec.h"
+#include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/order_settings.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "sdk/cli/cli.h"
+#include "sdk/terminal/ui.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::plugin::commands {
 

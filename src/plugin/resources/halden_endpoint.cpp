@@ -1,5 +1,7 @@
 #include "plugin/resources/halden_endpoint.h"
 
+#include "plugin/resources/halden_pipeline.h"
+
 #include <ctime>
 #include <limits>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "plugin/resources/kube_config.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/trace/trace.h"
 
@@ -174,6 +177,8 @@ HaldenEndpoint::HaldenEndpoint(sdk::PluginContext& context, std::string corlithU
       Context(context),
       Pause([](std::chrono::seconds d) { std::this_thread::sleep_for(d); }),
       ArchiveName(RandomArchiveName) {}
+
+HaldenEndpoint::~HaldenEndpoint() = default;
 
 std::unique_ptr<HaldenEndpoint> GetHaldenEndpoint(sdk::PluginContext& context, const std::string& corlithUsername,
                                                   const std::string& corlithAPIKey) {

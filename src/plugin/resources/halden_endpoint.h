@@ -1,7 +1,8 @@
 #pragma once
 // The Halden API client of one command run: identity headers, token freshness,
-// masked trace dumps, and one error value per failure. Its operations are thin
-// wrappers over makeRequest; the configuration download shares headers and client.
+// masked trace dumps, and one error value per failure. Handlers see its operations
+// and the records they return; the request pipeline they run on (ResultSink, the
+// REST client) is declared in plugin/resources/halden_pipeline.h.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,14 +13,20 @@
 #include <vector>
 
 #include "base/result.h"
-#include "model/record.h"
-#include "model/records.h"
+#include "model/json_fwd.h"
+#include "model/records_fwd.h"
 #include "plugin/resources/errors.h"
-#include "sdk/common/rest/client.h"
-#include "sdk/plugin/plugin_context.h"
+
+namespace kf::rest {
+class Client;
+class Request;
+}  // namespace kf::rest
+
+namespace kf::sdk {
+class PluginContext;
+}  // namespace kf::sdk
 
 namespace kf::plugin::resources {
-
 
 // The standard time and identity claims of a JSON Web Token; 0 or empty when absent.
 struct StandardClaims {
@@ -38,55 +45,12 @@ Result<StandardClaims> parseJWTToken(std::string_view token);
 // The text with the values of the secret header lines replaced by the mask.
 std::string Sanitize(std::string_view text);
 
-// Compact JSON of a value (the platform's escaping).
-template <class T>
-Result<std::string> PrintJSON(const T& value) {
-  try {
-    return model::Marshal(value);
-  } catch (const std::exception& e) {
-    return Error{e.what()};
-  }
-}
-
-// What a success body is decoded into: nothing, a record or list, or any JSON value
-// that is thrown away (so that an empty body is still an error).
-class ResultSink {
- public:
-  ResultSink() = default;
-  template <class T>
-  static ResultSink Into(T& out) {
-    ResultSink s;
-    s.target_ = rest::Target::Into(out);
-    s.render_ = [&out]() { return model::MarshalIndent(out, "", "    "); };
-    return s;
-  }
-  static ResultSink Any();
-  // A success body handed on piece by piece (rest::Target::Pieces); nothing to render.
-  static ResultSink Pieces(rest::Target target) {
-    ResultSink s;
-    s.target_ = std::move(target);
-    return s;
-  }
-
-  const rest::Target& target() const { return target_; }
-  // The indented JSON of the decoded result; "null" when there is none.
-  Result<std::string> Render() const;
-  // Replaces how the result is rendered for the trace (tests count the renders).
-  ResultSink& RenderWith(std::function<std::string()> render) {
-    render_ = std::move(render);
-    return *this;
-  }
-
- private:
-  rest::Target target_;
-  std::function<std::string()> render_;
-  std::shared_ptr<nlohmann::json> any_;
-};
+class ResultSink;  // plugin/resources/halden_pipeline.h
 
 class HaldenEndpoint {
  public:
   HaldenEndpoint(sdk::PluginContext& context, std::string corlithUsername, std::string corlithAPIKey);
-  ~HaldenEndpoint() = default;
+  ~HaldenEndpoint();  // out of line: the REST client is only declared here
   HaldenEndpoint(const HaldenEndpoint&) = delete;
   HaldenEndpoint& operator=(const HaldenEndpoint&) = delete;
 

@@ -15,6 +15,7 @@
 
 #include "plugin/resources/errors.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/halden_pipeline.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
 #include "sdk/common/utf16.h"

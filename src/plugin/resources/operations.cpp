@@ -3,6 +3,7 @@
 #include "model/list_stream.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/halden_pipeline.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::resources {

@@ -3,11 +3,14 @@
 #include <cstdlib>
 
 #include "model/records.h"
+#include "model/records_json.h"
 #include "plugin/resources/platform.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/format.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/configuration/defaults.h"
+#include "sdk/plugin/plugin_config.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin::resources {

@@ -6,10 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "base/result.h"
-#include "sdk/common/rest/client.h"
-#include "sdk/plugin/plugin_config.h"
-#include "sdk/plugin/plugin_context.h"
+
+namespace kf::rest {
+struct Transport;  // sdk/common/rest/client.h
+}  // namespace kf::rest
+
+namespace kf::sdk {
+class PluginConfig;  // sdk/plugin/plugin_config.h
+class PluginContext;
+}  // namespace kf::sdk
 
 namespace kf::plugin::resources {
 
@@ -73,8 +81,9 @@ std::string GetConfigWithDefault(std::string_view name, sdk::PluginConfig& confi
 
 // Stores `value` and sets the environment variable `name` to its text form, so a
 // later read in this run sees it even over an environment override. A failed
-// store write is not reported.
-void SetConfig(std::string_view name, const sdk::PluginValue& value, sdk::PluginConfig& config);
+// store write is not reported. `value` is a sdk::PluginValue, spelt as the tree
+// type it names so that this header needs only the JSON library's declarations.
+void SetConfig(std::string_view name, const nlohmann::json& value, sdk::PluginConfig& config);
 
 // The endpoint setting, "/", the version setting.
 std::string GetHaldenAPIBaseURL(sdk::PluginConfig& config);

@@ -1,5 +1,6 @@
 #include "sdk/configuration/records.h"
 
+#include "model/record.h"
 #include "sdk/configuration/defaults.h"
 
 namespace kf::configuration {

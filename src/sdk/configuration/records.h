@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "model/record.h"
+#include "model/record_info.h"
 #include "sdk/configuration/persistor.h"
 
 namespace kf::configuration {

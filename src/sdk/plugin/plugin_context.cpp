@@ -10,6 +10,7 @@
 #include "sdk/common/rest/client.h"
 #include "sdk/configuration/home.h"
 #include "sdk/configuration/paths.h"
+#include "sdk/plugin/plugin_config.h"
 #include "sdk/terminal/colors.h"
 
 namespace kf::sdk {
@@ -49,6 +50,8 @@ std::string IAMTokenEndpointOf(const std::string& apiEndpoint) {
 pluginContext::pluginContext(std::unique_ptr<configuration::ReadWriter> coreConfig,
                              std::unique_ptr<sdk::PluginConfig> pluginConfig, std::string pluginPath)
     : coreConfig_(std::move(coreConfig)), pluginConfig_(std::move(pluginConfig)), pluginPath_(std::move(pluginPath)) {}
+
+pluginContext::~pluginContext() = default;
 
 std::string pluginContext::APIEndpoint() const { return coreConfig_->APIEndpoint(); }
 std::string pluginContext::APIVersion() const { return coreConfig_->APIVersion(); }

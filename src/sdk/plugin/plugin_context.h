@@ -8,13 +8,14 @@
 
 #include "base/result.h"
 #include "sdk/configuration/config_repository.h"
-#include "sdk/plugin/plugin_config.h"
 
 namespace kf::rest {
 struct Transport;
 }
 
 namespace kf::sdk {
+
+class PluginConfig;  // sdk/plugin/plugin_config.h
 
 class PluginContext {
  public:
@@ -65,6 +66,7 @@ class pluginContext final : public PluginContext {
  public:
   pluginContext(std::unique_ptr<configuration::ReadWriter> coreConfig, std::unique_ptr<sdk::PluginConfig> pluginConfig,
                 std::string pluginPath);
+  ~pluginContext() override;  // out of line: PluginConfig is only declared here
 
   std::string APIEndpoint() const override;
   std::string APIVersion() const override;

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "cluster_test_support.h"
+#include "halden.h"
 #include "plugin/commands/humanize.h"
 
 namespace kf::plugin::commands {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "model/json_codec.h"
+#include "model/record.h"
+#include "model/records_json.h"
 #include "plugin/resources/settings.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/table.h"

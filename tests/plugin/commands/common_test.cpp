@@ -1,11 +1,17 @@
-#include "plugin/commands/common.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "model/records.h"
+#include "plugin/commands/failure.h"
+#include "plugin/commands/flags.h"
+#include "plugin/commands/output.h"
+#include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
+#include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cluster_test_support.h"
+#include "halden.h"
 
 namespace kf::plugin::commands {
 namespace {

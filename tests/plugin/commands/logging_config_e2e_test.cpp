@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "cluster_test_support.h"
+#include "halden.h"
+#include "model/record.h"
+#include "model/records_json.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -1,6 +1,7 @@
 // The `messages` command through the real executable against the sandbox.
 #include <gtest/gtest.h>
 
+#include "halden.h"
 #include "support/e2e.h"
 
 namespace kf::plugin::commands {

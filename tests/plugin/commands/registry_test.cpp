@@ -8,7 +8,10 @@
 
 #include "plugin/commands/app.h"
 #include "plugin/models/command_table.h"
+#include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
+#include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/ui.h"
 #include "support/temp_home.h"
 
 namespace kf::plugin::commands {

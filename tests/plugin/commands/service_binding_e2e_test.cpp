@@ -8,7 +8,9 @@
 #include <tuple>
 
 #include "cluster_test_support.h"
+#include "halden.h"
 #include "model/record.h"
+#include "model/records_json.h"
 #include "support/temp_home.h"
 
 namespace kf::plugin::commands {

@@ -3,6 +3,7 @@
 
 #include "account_test_support.h"
 #include "cluster_test_support.h"
+#include "halden.h"
 
 namespace kf::plugin::commands {
 namespace {

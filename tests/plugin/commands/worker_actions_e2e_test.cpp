@@ -2,6 +2,9 @@
 // questions, the actions sent per worker, and where a failure stops them.
 #include <gtest/gtest.h>
 
+#include "halden.h"
+#include "model/record.h"
+#include "model/records_json.h"
 #include "worker_test_support.h"
 
 namespace kf::plugin::commands {

@@ -2,6 +2,7 @@
 // dedicated-account order and the order in which its checks fail.
 #include <gtest/gtest.h>
 
+#include "model/records.h"
 #include "worker_test_support.h"
 
 namespace kf::plugin::commands {

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "halden.h"
 #include "worker_test_support.h"
 
 namespace kf::plugin::commands {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cluster_test_support.h"
+#include "halden.h"
 
 namespace kf::plugin::commands::testing {
 

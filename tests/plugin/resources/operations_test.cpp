@@ -4,6 +4,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "model/record.h"
+#include "model/records.h"
+#include "model/records_json.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "support/halden_fixture.h"
 

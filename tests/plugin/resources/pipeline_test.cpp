@@ -3,7 +3,10 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "model/record.h"
+#include "model/records_json.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/halden_pipeline.h"
 #include "plugin/resources/settings.h"
 #include "support/halden_fixture.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "sdk/common/rest/client.h"
 #include "sdk/configuration/config_repository.h"
 #include "sdk/configuration/paths.h"
 #include "sdk/plugin/plugin_context.h"

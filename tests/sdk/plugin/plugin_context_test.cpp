@@ -4,6 +4,7 @@
 
 #include "sdk/common/failure.h"
 #include "sdk/common/rest/client.h"
+#include "sdk/plugin/plugin_config.h"
 #include "support/temp_home.h"
 
 namespace kf::sdk {
