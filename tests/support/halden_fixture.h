@@ -66,7 +66,7 @@ class HaldenFixture : public ::testing::Test {
   plugin::resources::HaldenEndpoint& Endpoint(const std::string& user = "", const std::string& key = "") {
     if (!context_) SignIn();
     endpoint_ = plugin::resources::GetHaldenEndpoint(*context_, user, key);
-    endpoint_->Pause = [this](std::chrono::seconds d) { pauses_.push_back(d); };
+    endpoint_->Pause = [this](std::int64_t seconds) { pauses_.push_back(std::chrono::seconds(seconds)); };
     return *endpoint_;
   }
 

@@ -2,6 +2,7 @@
 
 #include "plugin/resources/halden_pipeline.h"
 
+#include <chrono>
 #include <ctime>
 #include <limits>
 #include <thread>
@@ -175,7 +176,7 @@ HaldenEndpoint::HaldenEndpoint(sdk::PluginContext& context, std::string corlithU
       CorlithUsername(std::move(corlithUsername)),
       CorlithAPIKey(std::move(corlithAPIKey)),
       Context(context),
-      Pause([](std::chrono::seconds d) { std::this_thread::sleep_for(d); }),
+      Pause([](std::int64_t seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }),
       ArchiveName(RandomArchiveName) {}
 
 HaldenEndpoint::~HaldenEndpoint() = default;
@@ -291,7 +292,7 @@ Status HaldenEndpoint::refreshIAMTokenIfNeeded() {
   trace::Logf("Updated IAM token successfully, new token is: %s", kPrivateDataHidden);
   trace::Logln("Sleeping for a moment to allow token issue time to become valid");
   AccessToken = *refreshed;
-  if (Pause) Pause(std::chrono::seconds(1));
+  if (Pause) Pause(1);
   return Status::Ok();
 }
 

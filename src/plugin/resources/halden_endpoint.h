@@ -3,7 +3,6 @@
 // masked trace dumps, and one error value per failure. Handlers see its operations
 // and the records they return; the request pipeline they run on (ResultSink, the
 // REST client) is declared in plugin/resources/halden_pipeline.h.
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,7 +62,7 @@ class HaldenEndpoint {
   std::string CorlithAPIKey;
   sdk::PluginContext& Context;
   // The pause after a token refresh; tests replace it.
-  std::function<void(std::chrono::seconds)> Pause;
+  std::function<void(std::int64_t seconds)> Pause;
   // The next candidate name of the temporary configuration archive ("kubeConfig-<n>.zip",
   // n random from 0 to 9998); tests replace it.
   std::function<std::string()> ArchiveName;
