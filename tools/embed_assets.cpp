@@ -16,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/i18n/catalogue.h"
@@ -51,6 +52,26 @@ bool Gzip(const std::string& in, std::string& out) {
   out.resize(zs.total_out);
   deflateEnd(&zs);
   return rc == Z_STREAM_END;
+}
+
+// `const unsigned char <name>[]` holding exactly `bytes`, which must not be empty.
+void WriteBytes(std::ostream& src, const std::string& name, std::string_view bytes) {
+  src << "const unsigned char " << name << "[] = {";
+  for (std::size_t j = 0; j < bytes.size(); ++j) {
+    if (j % 20 == 0) src << "\n  ";
+    src << static_cast<unsigned>(static_cast<unsigned char>(bytes[j])) << ",";
+  }
+  src << "\n};\n";
+}
+
+// The entries of a compiled catalogue; one unused entry when there is none, since
+// an array cannot be empty (the catalogue's count says how many are real).
+void WriteEntries(std::ostream& src, const std::string& name, const std::vector<kf::i18n::CompiledEntry>& entries) {
+  src << "const kf::i18n::CompiledEntry " << name << "[] = {\n";
+  for (const auto& e : entries)
+    src << "  {" << e.id << "u, " << e.idSize << "u, " << e.translation << "u, " << e.translationSize << "u},\n";
+  if (entries.empty()) src << "  {0u, 0u, 0u, 0u},\n";
+  src << "};\n";
 }
 
 std::string CString(const std::string& s) {
@@ -102,8 +123,14 @@ int main(int argc, char** argv) {
         std::cerr << "embed_assets: " << path << ": " << messages.error() << "\n";
         return 1;
       }
+      auto layout = kf::i18n::LayOut(*messages);
+      if (!layout) {
+        std::cerr << "embed_assets: " << path << ": " << layout.error() << "\n";
+        return 1;
+      }
       const std::string n = std::to_string(names.size());
-      src << kf::i18n::CompiledCatalogueSource(*messages, "kText" + n, "kEntries" + n);
+      WriteBytes(src, "kText" + n, layout->text + '\0');  // a NUL after it: never an empty array
+      WriteEntries(src, "kEntries" + n, layout->entries);
       catalogues += "  {" + CString(name) + ", kEntries" + n + ", " + std::to_string(messages->size()) + "u, kText" +
                     n + "},\n";
     }
@@ -112,12 +139,7 @@ int main(int argc, char** argv) {
       std::cerr << "embed_assets: cannot compress " << path << "\n";
       return 1;
     }
-    src << "const unsigned char kData" << names.size() << "[] = {";
-    for (std::size_t j = 0; j < gz.size(); ++j) {
-      if (j % 20 == 0) src << "\n  ";
-      src << static_cast<unsigned>(static_cast<unsigned char>(gz[j])) << ",";
-    }
-    src << "\n};\n";
+    WriteBytes(src, "kData" + std::to_string(names.size()), gz);
     names.push_back(name);
   }
   if (!names.empty()) {

@@ -90,10 +90,6 @@ void Encode(std::string& out, const Json& v, std::string_view prefix, std::strin
   }
 }
 
-}  // namespace
-
-namespace {
-
 // ASCII that is written as it is; the rest is escaped or checked as UTF-8. A table,
 // since every byte of every text written passes this test.
 constexpr std::array<bool, 256> kPlainASCII = [] {

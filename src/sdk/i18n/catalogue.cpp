@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 #include "model/json_reader.h"
 
@@ -63,32 +62,23 @@ std::optional<std::string_view> Lookup(const CompiledCatalogue& catalogue, std::
   return std::string_view(text + it->translation, it->translationSize);
 }
 
-std::string CompiledCatalogueSource(const Catalogue& messages, std::string_view textName,
-                                    std::string_view entriesName) {
+Result<CatalogueLayout> LayOut(const Catalogue& messages) {
   // The map is already in byte order of its ids, the order Lookup searches in.
-  std::string text, entries;
-  auto place = [&text](const std::string& s) {
-    if (text.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("catalogue too large");
-    auto at = static_cast<std::uint32_t>(text.size());
-    text += s;
+  CatalogueLayout layout;
+  auto place = [&layout](const std::string& s) -> std::optional<std::uint32_t> {
+    if (layout.text.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    auto at = static_cast<std::uint32_t>(layout.text.size());
+    layout.text += s;
     return at;
   };
   for (const auto& [id, translation] : messages) {
     auto idAt = place(id);
     auto trAt = place(translation);
-    entries += "  {" + std::to_string(idAt) + "u, " + std::to_string(id.size()) + "u, " + std::to_string(trAt) +
-               "u, " + std::to_string(translation.size()) + "u},\n";
+    if (!idAt || !trAt) return Error{"a catalogue's texts must stay under 4 GiB"};
+    layout.entries.push_back({*idAt, static_cast<std::uint32_t>(id.size()), *trAt,
+                              static_cast<std::uint32_t>(translation.size())});
   }
-  std::string out = "const unsigned char " + std::string(textName) + "[] = {";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i % 24 == 0) out += "\n ";
-    out += std::to_string(static_cast<unsigned char>(text[i])) + ",";
-  }
-  out += "\n 0};\n";
-  out += "const kf::i18n::CompiledEntry " + std::string(entriesName) + "[] = {\n";
-  out += entries.empty() ? "  {0u, 0u, 0u, 0u},\n" : entries;
-  out += "};\n";
-  return out;
+  return layout;
 }
 
 }  // namespace kf::i18n

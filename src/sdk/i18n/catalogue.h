@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -40,9 +41,12 @@ struct CompiledCatalogue {
 // The text for `id`, if the catalogue has the message.
 std::optional<std::string_view> Lookup(const CompiledCatalogue& catalogue, std::string_view id);
 
-// The C++ source of a compiled catalogue's two arrays: the text block `textName` and
-// the entries `entriesName`, messages.size() of them (one unused when there is none).
-std::string CompiledCatalogueSource(const Catalogue& messages, std::string_view textName,
-                                    std::string_view entriesName);
+// A catalogue laid out as the build compiles it: every text in one block, one entry
+// per message in id order. The build writes it into the program as a CompiledCatalogue.
+struct CatalogueLayout {
+  std::string text;
+  std::vector<CompiledEntry> entries;
+};
+Result<CatalogueLayout> LayOut(const Catalogue& messages);
 
 }  // namespace kf::i18n

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -74,14 +76,28 @@ TEST(CompiledCatalogue, LooksUpExactIdsOnly) {
   EXPECT_EQ(t("Hi {{.N}}", {{"N", "1"}}), "Hi 1");
 }
 
-TEST(CompiledCatalogue, SourceWritesTextsAndEntriesInIdOrder) {
-  const Catalogue messages{{"b", "2"}, {"a", "1\""}};
-  const std::string src = CompiledCatalogueSource(messages, "kText", "kEntries");
-  // "a" (97) at 0, its text "1\"" (49, 34) at 1, "b" (98) at 3, "2" (50) at 4.
-  EXPECT_NE(src.find("const unsigned char kText[] = {"), std::string::npos) << src;
-  EXPECT_NE(src.find("97,49,34,98,50,"), std::string::npos) << src;
-  EXPECT_NE(src.find("{0u, 1u, 1u, 2u},\n  {3u, 1u, 4u, 1u},"), std::string::npos) << src;
-  EXPECT_NE(CompiledCatalogueSource({}, "kT", "kE").find("{0u, 0u, 0u, 0u}"), std::string::npos);
+TEST(CompiledCatalogue, LayOutPlacesTextsAndEntriesInIdOrder) {
+  const Catalogue messages{{"b", "2"}, {"a", "1\""}, {"\xc3\xa9", ""}};
+  auto layout = LayOut(messages);
+  ASSERT_TRUE(layout) << layout.error();
+  // "a" at 0, its text "1\"" at 1, "b" at 3, "2" at 4, "\xc3\xa9" at 5, "" at 7.
+  EXPECT_EQ(layout->text, "a1\"b2\xc3\xa9");
+  ASSERT_EQ(layout->entries.size(), 3u);
+  const std::uint32_t want[][4] = {{0, 1, 1, 2}, {3, 1, 4, 1}, {5, 2, 7, 0}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& e = layout->entries[i];
+    EXPECT_EQ((std::array<std::uint32_t, 4>{e.id, e.idSize, e.translation, e.translationSize}),
+              (std::array<std::uint32_t, 4>{want[i][0], want[i][1], want[i][2], want[i][3]}))
+        << i;
+  }
+  // What the program reads back from the layout is the catalogue itself.
+  const CompiledCatalogue compiled{"laid out", layout->entries.data(), layout->entries.size(),
+                                   reinterpret_cast<const unsigned char*>(layout->text.data())};
+  for (const auto& [id, translation] : messages) EXPECT_EQ(Lookup(compiled, id), translation) << id;
+  auto empty = LayOut({});
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->text.empty());
+  EXPECT_TRUE(empty->entries.empty());
 }
 
 }  // namespace
