@@ -57,9 +57,13 @@ std::vector<std::string> SplitAtNul(std::string_view text) {
   }
 }
 
-void LoadHostFiles(const fs::path& cfPath, const fs::path& cirPath) {
-  auto config = configuration::NewCoreConfigFromPath(
-      cfPath.string(), cirPath.string(), [](const std::string& message) { throw RunFailure(message); });
+void LoadHostFiles(std::optional<std::string> cf, std::optional<std::string> cir) {
+  auto persistor = [](std::optional<std::string> bytes) {
+    return bytes ? std::make_unique<configuration::MemoryPersistor>(std::move(*bytes))
+                 : std::make_unique<configuration::MemoryPersistor>();
+  };
+  auto config = configuration::NewCoreConfigFromPersistor(
+      persistor(std::move(cf)), persistor(std::move(cir)), [](const std::string& message) { throw RunFailure(message); });
   try {
     const configuration::ReadWriter& c = *config;
     (void)c.APIEndpoint(), (void)c.APIVersion(), (void)c.Account(), (void)c.AuthenticationEndpoint();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,12 @@ std::string_view AsText(const std::uint8_t* data, std::size_t size);
 // The input cut at every NUL byte (an empty input gives no parts).
 std::vector<std::string> SplitAtNul(std::string_view text);
 
-// Loads both host files (`cfPath`, `cirPath`) through the real repositories, reads
-// every setting and writes one back, as one run of the plugin would. A load or save
-// error ends like the plugin's configuration error, which is not a finding.
-void LoadHostFiles(const std::filesystem::path& cfPath, const std::filesystem::path& cirPath);
+// Loads both host files (the bytes of each, or none for a missing file) through the
+// real repositories over in-memory stores, reads every setting and writes one
+// back, as one run of the plugin would. In memory: through the disk a target
+// managed a thousand inputs a second. A load or save error ends like the
+// plugin's configuration error, which is not a finding.
+void LoadHostFiles(std::optional<std::string> cf, std::optional<std::string> cir);
 
 // Stops the process with a message naming the broken property, as a crash the
 // fuzzer records.

@@ -8,9 +8,11 @@ namespace kf {
 
 struct Error {
   // What a caller may need to tell apart beyond the text.
-  enum class Kind { kNone, kPermission };
+  enum class Kind { kNone, kPermission, kEmptyBody, kBusy };
   std::string message;
   Kind kind = Kind::kNone;
+  // The status code of the answer that failed; 0 when no answer carried one.
+  int status = 0;
 };
 
 template <class T>
@@ -32,6 +34,9 @@ class Result {
 
   const std::string& error() const { return std::get<1>(v_).message; }
   Error::Kind kind() const { return std::get<1>(v_).kind; }
+  int status() const { return std::get<1>(v_).status; }
+  // The whole error, to hand on without losing its kind or status.
+  const Error& failure() const { return std::get<1>(v_); }
 
  private:
   std::variant<T, Error> v_;
@@ -48,6 +53,8 @@ class Status {
   explicit operator bool() const { return ok(); }
   const std::string& error() const { return error_.message; }
   Error::Kind kind() const { return error_.kind; }
+  int status() const { return error_.status; }
+  const Error& failure() const { return error_; }
 
  private:
   Error error_;

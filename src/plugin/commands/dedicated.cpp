@@ -26,9 +26,8 @@ bool isDedicated(sdk::PluginContext& context, terminal::UI& ui) {
   resources::HaldenEndpoint endpoint(context, "", "");
   auto answer = endpoint.IsDedicated();
   std::string error = answer.ok() ? "" : answer.error();
-  if (!answer.ok() && (error.find("empty response body") != std::string::npos || error.find("404") != std::string::npos)) {
-    error.clear();
-  }
+  // No configuration for the account (404, or an empty answer) means an ordinary account.
+  if (!answer.ok() && (answer.kind() == Error::Kind::kEmptyBody || answer.status() == 404)) error.clear();
   if (error.empty()) {
     if (answer.ok() && !answer->Domain.empty() && !answer->DNSIP.empty()) result = true;
     resources::SetConfig(resources::ConfigDedicatedFlag, result ? "true" : "false", config);

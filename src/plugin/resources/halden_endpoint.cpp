@@ -237,26 +237,29 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
                                 : SynthesizedDump(*wire);
   trace::Logf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), LocalRFC3339(Clock::to_time_t(start)), Sanitize(requestDump));
 
+  // Callers decide by the answer's status, never by searching the text for it.
+  const int answered = outcome.response ? outcome.response->StatusCode : 0;
   if (!failure.ReqID.empty()) {
     trace::Logf(kRequestFailedWithResponse, ResponseText(outcome.response));
     auto text = PrintJSON(failure);
     if (!text) {
       trace::Logf("Could not unmarshal JSON: %v", model::EncodeJSON(model::ToJson(failure)));
-      return Error{Format(kRequestFailedWithResponse, ResponseText(outcome.response))};
+      return Error{Format(kRequestFailedWithResponse, ResponseText(outcome.response)), Error::Kind::kNone, answered};
     }
-    return Error{*text};
+    return Error{*text, Error::Kind::kNone, answered};
   }
   if (!outcome.ok()) {
     trace::Logln("err", outcome.errorText());
     if (outcome.error->kind == rest::ErrorKind::kConnection) return Error{std::string(kUnableToConnect) + wire->url};
     trace::Logf("Request failed with error: %#v, %v", outcome.errorText(), ResponseText(outcome.response));
-    return Error{outcome.errorText()};
+    Error::Kind kind = outcome.error->kind == rest::ErrorKind::kEmptyBody ? Error::Kind::kEmptyBody : Error::Kind::kNone;
+    return Error{outcome.errorText(), kind, answered};
   }
   const rest::Response& response = *outcome.response;
   if (response.StatusCode > 299) {
     trace::Logf("Request responded with unexpected return code %d: %v", response.StatusCode,
                 ResponseText(outcome.response));
-    return Error{Format(kUnexpectedResponseCode, response.StatusCode)};
+    return Error{Format(kUnexpectedResponseCode, response.StatusCode), Error::Kind::kNone, response.StatusCode};
   }
   // Rendering a large result costs about as much as decoding it, and only a trace reader needs it.
   if (!trace::Active()) return Status::Ok();
@@ -274,17 +277,20 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
 
 Status HaldenEndpoint::refreshTokensIfNeeded() { return refreshIAMTokenIfNeeded(); }
 
+// A token that does not decode is sent as it is: the service is the judge of it.
+bool TokenNeedsRenewal(const std::string& token) {
+  auto claims = parseJWTToken(token);
+  if (!claims) return false;
+  std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  return (claims->ExpiresAt != 0 && now > claims->ExpiresAt) || (claims->IssuedAt != 0 && now < claims->IssuedAt) ||
+         (claims->NotBefore != 0 && now < claims->NotBefore);
+}
+
 Status HaldenEndpoint::refreshIAMTokenIfNeeded() {
   trace::Logln("Validating IAM token locally");
-  auto claims = parseJWTToken(Context.IAMToken());
-  if (!claims) return Status::Ok();
-  std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  bool invalid = (claims->ExpiresAt != 0 && now > claims->ExpiresAt) ||
-                 (claims->IssuedAt != 0 && now < claims->IssuedAt) ||
-                 (claims->NotBefore != 0 && now < claims->NotBefore);
-  if (!invalid) return Status::Ok();
+  if (!TokenNeedsRenewal(Context.IAMToken())) return Status::Ok();
   trace::Logln("The IAM token is expired, attempting to refresh");
-  auto refreshed = Context.RefreshIAMToken(ResourceTransport());
+  auto refreshed = Context.RefreshIAMToken(ResourceTransport(), TokenNeedsRenewal);
   if (!refreshed) {
     trace::Logln("Failed to refresh IAM token");
     return Error{std::string(kLoginTokenExpired)};

@@ -41,6 +41,9 @@ struct StandardClaims {
 // Claims of a token, without checking its signature; "bearer "/"Bearer " is dropped first.
 Result<StandardClaims> parseJWTToken(std::string_view token);
 
+// True when the access token has expired or is not valid yet by its own claims.
+bool TokenNeedsRenewal(const std::string& token);
+
 // The text with the values of the secret header lines replaced by the mask.
 std::string Sanitize(std::string_view text);
 

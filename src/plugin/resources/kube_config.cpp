@@ -51,6 +51,8 @@ constexpr unsigned kOwnerFileBits = 0600;
 constexpr unsigned kUnixTypeMask = 0170000;
 constexpr unsigned kUnixSymlink = 0120000;
 constexpr unsigned kUnixDirectory = 0040000;
+// Far deeper than any configuration archive; a bound keeps a hostile one cheap.
+constexpr int kMaxArchiveDepth = 64;
 
 std::int64_t MaxBytes() {
   return static_cast<std::int64_t>(configuration::SettingNumber(configuration::Setting::KubeConfigMaxBytes));
@@ -74,18 +76,25 @@ Result<std::vector<fs::directory_entry>> SortedEntries(const fs::path& dir) {
 
 // The entry's path below `target`, or an error when the name is absolute or climbs out.
 Result<fs::path> EntryPath(const fs::path& target, const std::string& name) {
-  auto refused = [&name] { return Error{Format(kIllegalArchivePath, name)}; };
+  auto refused = [&name] {
+    // A hostile name can be megabytes long; the start of it says enough.
+    constexpr std::size_t kShown = 120;
+    return Error{Format(kIllegalArchivePath, name.size() > kShown ? name.substr(0, kShown) + "..." : name)};
+  };
   if (name.empty() || name[0] == '/' || name[0] == '\\') return refused();
   if (name.size() >= 2 && name[1] == ':') return refused();  // a drive letter
+  // Checked before any path object is made: a name thousands of folders deep costs
+  // memory in proportion to its depth at every step below.
+  if (Utf8FromPath(target).size() + 1 + name.size() > MaxPathBytes()) return refused();
   int depth = 0;
   std::size_t start = 0;
   while (start <= name.size()) {
     auto sep = name.find_first_of("/\\", start);
-    std::string part = name.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+    std::string_view part = std::string_view(name).substr(start, sep == std::string::npos ? std::string::npos : sep - start);
     if (part == "..") {
       if (--depth < 0) return refused();
     } else if (!part.empty() && part != ".") {
-      ++depth;
+      if (++depth > kMaxArchiveDepth) return refused();
     }
     if (sep == std::string::npos) break;
     start = sep + 1;

@@ -16,7 +16,7 @@ std::string E(const std::string& value) { return EscapeSegment(value); }
 
 template <class T>
 Result<T> Decoded(Status status, T value) {
-  if (!status) return Error{status.error()};
+  if (!status) return status.failure();
   return value;
 }
 

@@ -28,4 +28,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return f;
 }
 
+// The wide file calls take 32,767 UTF-16 units; UTF-8 never needs fewer bytes than that.
+std::size_t MaxPathBytes() { return 32767; }
+
 }  // namespace kf::plugin::resources

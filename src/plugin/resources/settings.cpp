@@ -111,7 +111,9 @@ Status ImportConfigFromHaldenAPI(sdk::PluginConfig& config) {
 
   model::CirraneConfig document;
   ProbeError failure;
-  rest::Client client(ResourceTransport());
+  rest::Transport transport = ResourceTransport();
+  transport.maxBodyBytes = kProbeMaxBodyBytes;
+  rest::Client client(transport);
   rest::Outcome outcome = client.Do(request, rest::Target::Into(document), rest::Target::Into(failure));
   if (!failure.ErrorMessage.empty()) {
     trace::Logln("Request failed with message:", failure.ErrorMessage);

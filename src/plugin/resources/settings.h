@@ -88,6 +88,9 @@ void SetConfig(std::string_view name, const nlohmann::json& value, sdk::PluginCo
 // The endpoint setting, "/", the version setting.
 std::string GetHaldenAPIBaseURL(sdk::PluginConfig& config);
 
+// The probe's answer is a small document; a larger one is no endpoint of ours.
+inline constexpr std::uint64_t kProbeMaxBodyBytes = 1 << 20;
+
 // Proves that the configured endpoint answers as a Halden API (GET of its
 // configuration document); the document itself is not kept.
 Status ImportConfigFromHaldenAPI(sdk::PluginConfig& config);

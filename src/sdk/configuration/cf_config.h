@@ -59,6 +59,9 @@ class cfConfigRepository {
   void SetLocale(const std::string& v);
   void ClearSession();
 
+  // Our runs' lock on the file, and the file read again under it (recordRepository).
+  Result<FileLock::Hold> HoldAndReload() { return repo_.holdAndReload(); }
+
  private:
   recordRepository<CFConfigData> repo_;
 };

@@ -59,6 +59,9 @@ class cirConfigRepository {
   void ClearSession();
   void ClearAPICache();
 
+  // Our runs' lock on the file, and the file read again under it (recordRepository).
+  Result<FileLock::Hold> HoldAndReload() { return repo_.holdAndReload(); }
+
  private:
   recordRepository<CIRConfigData> repo_;
 };

@@ -159,6 +159,14 @@ void configRepository::UnSetPluginRepo(const std::string& v) {
   cir_->UnSetPluginRepo(v);
 }
 
+// Always the host CLI file first, so that two runs never wait for each other's second lock.
+std::vector<FileLock::Hold> configRepository::HoldForUpdate() {
+  std::vector<FileLock::Hold> holds;
+  if (auto cir = cir_->HoldAndReload()) holds.push_back(std::move(*cir));
+  if (auto cf = cf_->HoldAndReload()) holds.push_back(std::move(*cf));
+  return holds;
+}
+
 std::unique_ptr<ReadWriter> NewCoreConfig(OnError onError) {
   return NewCoreConfigFromPath(CFConfigFilePath(), ConfigFilePath(), std::move(onError));
 }

@@ -101,6 +101,12 @@ class ReadWriter : public Reader {
   virtual void SetUAATokens(const std::string& token, const std::string& refreshToken) = 0;
   virtual void SetUsageStatsDisabled(bool v) = 0;
   virtual void UnSetPluginRepo(const std::string& v) = 0;
+
+  // Takes our runs' lock on both files (the host CLI file first) and reads them
+  // again; while the holds live, what this answers is what the files hold and no
+  // other run of ours changes them. A lock that could not be had is missing from
+  // the answer (the wait is traced) and the run goes on without it.
+  virtual std::vector<FileLock::Hold> HoldForUpdate() = 0;
 };
 
 // Trace, ColorEnabled and Locale are read from the host CLI file; their setters
@@ -187,6 +193,7 @@ class configRepository final : public ReadWriter {
   void SetUAATokens(const std::string& token, const std::string& refreshToken) override;
   void SetUsageStatsDisabled(bool v) override;
   void UnSetPluginRepo(const std::string& v) override;
+  std::vector<FileLock::Hold> HoldForUpdate() override;
 
  private:
   std::unique_ptr<cfConfigRepository> cf_;

@@ -5,6 +5,7 @@
 // The save itself (ReplaceFile) and its naming and clean-up rules are shared by
 // every platform (file_io.cpp); the few primitives below them come from the
 // platform file (file_io_posix.cpp / file_io_windows.cpp).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,29 @@ Result<std::string> WriteNewFile(const std::string& prefix, const std::string& c
 
 // Flushes the directory entry changes of `dir` to disk; best effort.
 void SyncDirectory(const std::string& dir);
+
+// An open lock file whose exclusive lock this process holds. Closing it drops the
+// lock, and so does the system when the process dies: a killed run never leaves
+// a lock behind.
+class LockedFile {
+ public:
+  LockedFile() = default;
+  explicit LockedFile(std::intptr_t handle) : handle_(handle) {}
+  ~LockedFile();
+  LockedFile(LockedFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+  LockedFile& operator=(LockedFile&& other) noexcept;
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  bool held() const { return handle_ != kNone; }
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
+};
+
+// Opens `path` (creating it, owner only) and takes its exclusive lock without
+// waiting; an error of kind kBusy when another holder has it.
+Result<LockedFile> TryLockFile(const std::string& path);
 
 long CurrentProcessID();
 // False only when no process `pid` exists any more.

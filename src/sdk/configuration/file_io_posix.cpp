@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
@@ -108,6 +109,32 @@ Result<std::string> WriteNewFile(const std::string& prefix, const std::string& c
 void SyncDirectory(const std::string& dir) {
   Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.get() >= 0) (void)::fsync(dirFd.get());
+}
+
+LockedFile::~LockedFile() {
+  if (held()) ::close(static_cast<int>(handle_));
+}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+  if (this != &other) {
+    if (held()) ::close(static_cast<int>(handle_));
+    handle_ = other.handle_;
+    other.handle_ = kNone;
+  }
+  return *this;
+}
+
+// flock, not fcntl: an fcntl lock is dropped when any descriptor of the file in
+// the process closes, which a later read of the same file would do.
+Result<LockedFile> TryLockFile(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return ErrnoFailure("open", path, errno);
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return Error{"lock " + path + ": held by another process", Error::Kind::kBusy};
+    return ErrnoFailure("lock", path, errno);
+  }
+  return LockedFile(fd.release());
 }
 
 long CurrentProcessID() { return static_cast<long>(::getpid()); }

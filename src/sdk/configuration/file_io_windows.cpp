@@ -23,6 +23,7 @@ class Handle {
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   HANDLE get() const { return h_; }
+  void release() { h_ = INVALID_HANDLE_VALUE; }
   bool ok() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   // Closes now; false when the system reports a failure.
   bool reset() {
@@ -204,6 +205,38 @@ Result<std::string> WriteNewFile(const std::string& prefix, const std::string& c
 
 // MOVEFILE_WRITE_THROUGH already made the rename durable; a directory cannot be flushed here.
 void SyncDirectory(const std::string&) {}
+
+LockedFile::~LockedFile() {
+  if (held()) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+  if (this != &other) {
+    if (held()) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = other.handle_;
+    other.handle_ = kNone;
+  }
+  return *this;
+}
+
+// LockFileEx: the system releases the range when the handle closes or the process ends.
+Result<LockedFile> TryLockFile(const std::string& path) {
+  Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.ok()) return ErrnoFailure("open", path, ErrnoOf(GetLastError()));
+  OVERLAPPED at{};
+  if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    DWORD err = GetLastError();
+    if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING) {
+      return Error{"lock " + path + ": held by another process", Error::Kind::kBusy};
+    }
+    return ErrnoFailure("lock", path, ErrnoOf(err));
+  }
+  HANDLE h = file.get();
+  file.release();
+  return LockedFile(reinterpret_cast<std::intptr_t>(h));
+}
 
 long CurrentProcessID() { return static_cast<long>(GetCurrentProcessId()); }
 

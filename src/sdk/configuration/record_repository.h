@@ -1,7 +1,9 @@
 #pragma once
 // The access rules both host repositories share: the record is loaded once, on
-// first use, under the repository's reader/writer lock; every change saves the
-// whole record at once; load and save errors go to the owner's error action.
+// first use, under the repository's reader/writer lock; every change takes our
+// runs' lock on the file, reads the file again, applies itself to what the file
+// now holds and saves that, so a change another run made meanwhile is kept; load
+// and save errors go to the owner's error action.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,7 +24,7 @@ class recordRepository {
   // `initial` builds the record before the first load; it may ask the persistor
   // whether the file exists yet.
   recordRepository(std::unique_ptr<Persistor> persistor, OnError onError, Data (*initial)(Persistor&))
-      : persistor_(std::move(persistor)), data_(initial(*persistor_)), onError_(std::move(onError)) {}
+      : persistor_(std::move(persistor)), initial_(initial), data_(initial(*persistor_)), onError_(std::move(onError)) {}
 
   template <class F>
   auto read(F&& f) const {
@@ -35,12 +37,31 @@ class recordRepository {
   void write(F&& f) {
     std::unique_lock guard(lock_);
     ensureLoaded();
+    Result<FileLock::Hold> hold = persistor_->Lock();
+    reloadHeld();
     f(data_);
     Status saved = persistor_->Save(data_);
     if (!saved) report(saved.error());
   }
 
+  // Takes our runs' lock on the file and reads the file again: until the hold
+  // ends, what the repository answers is what the file holds, and no other run
+  // of ours changes it. Without the lock (see FileLock::Acquire) the error.
+  Result<FileLock::Hold> holdAndReload() {
+    std::unique_lock guard(lock_);
+    ensureLoaded();
+    Result<FileLock::Hold> hold = persistor_->Lock();
+    reloadHeld();
+    return hold;
+  }
+
  private:
+  // A file that cannot be read or decoded now leaves the record as it was loaded.
+  void reloadHeld() {
+    Data fresh = initial_(*persistor_);
+    if (persistor_->Read(fresh)) data_ = std::move(fresh);
+  }
+
   void ensureLoaded() const {
     std::optional<std::string> failure;
     // The error action runs outside call_once: should it throw, the load still
@@ -57,6 +78,7 @@ class recordRepository {
   }
 
   std::unique_ptr<Persistor> persistor_;
+  Data (*initial_)(Persistor&);
   mutable Data data_;
   mutable std::once_flag loaded_;
   mutable std::shared_mutex lock_;

@@ -190,18 +190,24 @@ PluginValue pluginConfig::GetWithDefault(const std::string& key, const PluginVal
   return v ? *v : defaultValue;
 }
 
-Status pluginConfig::Set(const std::string& key, const PluginValue& value) {
+// Under our runs' lock the file is read again and only this key changes, so that
+// runs refreshing different keys at once keep each other's values.
+Status pluginConfig::change(const std::function<void(nlohmann::json&)>& apply) {
   std::unique_lock guard(lock_);
   ensureLoaded();
-  data_.values()[key] = value;
+  Result<configuration::FileLock::Hold> hold = persistor_.Lock();
+  pd fresh;
+  if (persistor_.Read(fresh)) data_ = std::move(fresh);
+  apply(data_.values());
   return save();
 }
 
+Status pluginConfig::Set(const std::string& key, const PluginValue& value) {
+  return change([&](nlohmann::json& values) { values[key] = value; });
+}
+
 Status pluginConfig::Erase(const std::string& key) {
-  std::unique_lock guard(lock_);
-  ensureLoaded();
-  data_.values().erase(key);
-  return save();
+  return change([&](nlohmann::json& values) { values.erase(key); });
 }
 
 Typed<bool> pluginConfig::GetBool(const std::string& key) { return GetBoolWithDefault(key, false); }

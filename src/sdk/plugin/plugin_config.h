@@ -2,6 +2,7 @@
 // The plugin's own key/value settings, kept as one JSON object in a file of
 // the plugin's directory. Values are JSON values; the typed getters convert them.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -109,6 +110,7 @@ class pluginConfig final : public PluginConfig {
  private:
   // Loads the file on first use; a load error ends the run (RunFailure).
   void ensureLoaded();
+  Status change(const std::function<void(nlohmann::json&)>& apply);
   Status save();
 
   std::once_flag loaded_;

@@ -12,6 +12,7 @@
 #include "sdk/configuration/paths.h"
 #include "sdk/plugin/plugin_config.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/trace/trace.h"
 
 namespace kf::sdk {
 namespace {
@@ -89,7 +90,18 @@ std::string pluginContext::PluginDirectory() const { return pluginPath_; }
 // files as they were. Each file's pair is saved in one write, and a stored token is
 // never replaced by an empty one: an answer without a refresh token keeps the
 // stored one, and one without a UAA access token keeps the stored UAA pair.
-Result<std::string> pluginContext::RefreshIAMToken(const rest::Transport& transport) {
+Result<std::string> pluginContext::RefreshIAMToken(const rest::Transport& transport, const TokenCheck& expired) {
+  const std::string seen = IAMToken();
+  std::vector<configuration::FileLock::Hold> holds = coreConfig_->HoldForUpdate();
+  // Another run renewed while this one waited: its token is taken, so that a
+  // refresh token the service rotates is never spent twice.
+  if (expired) {
+    std::string stored = IAMToken();
+    if (!stored.empty() && stored != seen && !expired(stored)) {
+      trace::Logln("The IAM token was renewed by another run; using that token");
+      return stored;
+    }
+  }
   rest::Client client = TokenServiceClient(transport);
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::IAMAuthRepository repository(source, client);
@@ -103,6 +115,7 @@ Result<std::string> pluginContext::RefreshIAMToken(const rest::Transport& transp
 }
 
 Result<std::string> pluginContext::RefreshUAAToken(const rest::Transport& transport) {
+  std::vector<configuration::FileLock::Hold> holds = coreConfig_->HoldForUpdate();
   rest::Client client = TokenServiceClient(transport);
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::UAARepository repository(source, client);

@@ -3,6 +3,7 @@
 // environment overrides), the plugin's own settings and directory, and renewal
 // of the identity tokens.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ struct Transport;
 namespace kf::sdk {
 
 class PluginConfig;  // sdk/plugin/plugin_config.h
+
+// True when the access token given must be renewed before it is used.
+using TokenCheck = std::function<bool(const std::string& token)>;
 
 class PluginContext {
  public:
@@ -48,7 +52,10 @@ class PluginContext {
   virtual std::string PluginDirectory() const = 0;
   // Renew the tokens and store them in both host files; the new access token.
   // `transport` gives the time limits; the token service is reached over HTTPS only.
-  virtual Result<std::string> RefreshIAMToken(const rest::Transport& transport) = 0;
+  // Runs of ours renew one at a time: under the host files' lock the files are read
+  // again, and when `expired` says the token now stored (another run's) is good,
+  // that token is the answer and nothing is renewed. Without `expired`, always renewed.
+  virtual Result<std::string> RefreshIAMToken(const rest::Transport& transport, const TokenCheck& expired = {}) = 0;
   virtual Result<std::string> RefreshUAAToken(const rest::Transport& transport) = 0;
   virtual configuration::Region Region() const = 0;
   virtual configuration::ResourceGroup ResourceGroup() const = 0;
@@ -94,7 +101,7 @@ class pluginContext final : public PluginContext {
   std::string Locale() const override;
   sdk::PluginConfig& PluginConfig() const override;
   std::string PluginDirectory() const override;
-  Result<std::string> RefreshIAMToken(const rest::Transport& transport) override;
+  Result<std::string> RefreshIAMToken(const rest::Transport& transport, const TokenCheck& expired = {}) override;
   Result<std::string> RefreshUAAToken(const rest::Transport& transport) override;
   configuration::Region Region() const override;
   configuration::ResourceGroup ResourceGroup() const override;

@@ -2,6 +2,9 @@
 // (FAILED, status 1) instead of ending the process.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <optional>
+
 #include "cluster_test_support.h"
 
 namespace kf::plugin::commands {
@@ -45,6 +48,29 @@ TEST(HostileInput, DeeplyNestedSettingsFileEndsTheCommand) {
   }
   EXPECT_TRUE(RequestsTo(e, "POST", "/v1/clusters").empty());
   EXPECT_TRUE(RequestsTo(e, "POST", "/v1/clusters/c1/workers").empty());
+}
+
+// The dedicated test decides by the answer's status: a server error whose incident
+// ID happens to hold "404" is a failure, not "no dedicated configuration".
+TEST(HostileInput, AnIncidentIDHolding404IsNoNotFound) {
+  E2E e;
+  auto dedicatedFlag = [&]() -> std::optional<std::string> {
+    auto settings = nlohmann::json::parse(kf::testing::ReadFileText(e.SettingsFile()));
+    if (!settings.contains("api-is-dedicated")) return std::nullopt;
+    return settings["api-is-dedicated"].get<std::string>();
+  };
+  e.sandbox().Script("GET", "/v1/dedicated/config",
+                     Answer{500, R"({"incidentID":"7f404c2e","code":"E0500","description":"The service failed.","type":"General"})"});
+  auto failed = e.Run({"clusters"});
+  EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
+  EXPECT_NE(failed.out.find("Incident ID: 7f404c2e"), std::string::npos) << failed.out;
+  EXPECT_EQ(dedicatedFlag(), std::nullopt) << "a failure was stored as a fact";
+  EXPECT_TRUE(RequestsTo(e, "GET", "/v1/clusters").empty());
+
+  e.sandbox().ClearScripts();  // the account's real answer: 404, no dedicated configuration
+  auto ok = e.Run({"clusters"});
+  EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
+  EXPECT_EQ(dedicatedFlag(), "false");
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ class Download : public kf::testing::HaldenFixture {
   }
 };
 
+// "a/" `levels` times.
+std::string Deep(int levels) {
+  std::string out;
+  for (int i = 0; i < levels; ++i) out += "a/";
+  return out;
+}
+
 const std::vector<Entry> kGoodArchive = {
     {"kubeConfig123/", ""},
     {"kubeConfig123/kube-config-x.yml", "apiVersion: v1\n"},
@@ -123,6 +130,9 @@ TEST_F(Download, HostileArchivesWriteNothingOutsideTheBaseDirectory) {
       {{"kubeConfig1/kube.yml", "ok"}, {"kubeConfig1/../../escaped.txt", "evil"}},
       {{"kubeConfig1/kube.yml", "ok"}, {outside, "evil"}},
       {{"kubeConfig1/escaped.txt", outside, true}, {"kubeConfig1/kube.yml", "ok"}},
+      // 32,000 folders deep: once grew memory past 3 GB on its way to the disk
+      {{"kubeConfig1/kube.yml", "ok"}, {"kubeConfig1/" + Deep(32000) + "x.yml", "deep"}},
+      {{"kubeConfig1/kube.yml", "ok"}, {"kubeConfig1/" + Deep(63) + "x.yml", "one level past the bound"}},
   };
   for (std::size_t i = 0; i < archives.size(); ++i) {
     ServeZip("/v1/clusters/c1/config", archives[i]);
@@ -164,6 +174,12 @@ TEST_F(Download, ArchivesBeyondTheLimitsAreRefusedAndLeaveNothingBehind) {
     EXPECT_EQ(Names(base), std::vector<std::string>{}) << c.name << ": no partial folder, no archive";
     fs::remove_all(base);
   }
+
+  // as deep as the bound allows: the folder, 62 levels and the file
+  ServeZip("/v1/clusters/c1/config", {{"kubeConfig1/kube.yml", "ok"}, {"kubeConfig1/" + Deep(62) + "x.yml", "deep"}});
+  auto deep = Endpoint().StoreKubeConfig("c1", base, false);
+  ASSERT_TRUE(deep.ok()) << deep.error();
+  fs::remove_all(base);
 
   // exactly at both limits
   std::vector<Entry> atLimits(nine.begin(), nine.end() - 1);

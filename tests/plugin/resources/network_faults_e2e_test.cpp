@@ -26,11 +26,12 @@ const std::string kTooLarge = "response body larger than the limit of 1048576 by
 const std::string kNoEndpoint = "The endpoint could not be accessed. Try again later.";
 const std::string kTokenExpired = "Login token is expired. Please update tokens using 'cir login' and try again";
 
-// Every file below the home with its bytes, except the plugin's settings, which a run rewrites.
+// Every file below the home with its bytes, except the plugin's settings, which a run
+// rewrites, and the empty lock files our runs keep beside the files they change.
 std::map<std::string, std::string> Files(const E2E& e) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(e.home())) {
-    if (entry.is_regular_file() && entry.path() != e.SettingsFile()) {
+    if (entry.is_regular_file() && entry.path() != e.SettingsFile() && !entry.path().string().ends_with(".kf-lock")) {
       files[entry.path().string()] = kf::testing::ReadFileText(entry.path().string());
     }
   }

@@ -122,6 +122,12 @@ TEST(SettingsTable, EveryAddressIsFictionalAndOverridable) {
 
 class Probe : public kf::testing::HaldenFixture {};
 
+Answer Endless() {
+  Answer a{200, std::string(65536, ' ')};
+  a.endless = true;
+  return a;
+}
+
 TEST_F(Probe, EndpointAnswersAsAHaldenAPI) {
   SignIn();
   auto& config = context_->PluginConfig();
@@ -142,6 +148,10 @@ TEST_F(Probe, EndpointAnswersAsAHaldenAPI) {
       {"empty body", {200, ""}, "empty response body"},
       {"error message", {400, R"({"errorMessage":"not a Halden API","errorCode":17})"}, "not a Halden API"},
       {"plain failure", {502, "bad gateway", "text/plain"}, "Error response from server. Status code: 502; message: bad gateway"},
+      // the probe's own small limit, not the process-wide one
+      {"endless body", Endless(), "response body larger than the limit of 1048576 bytes"},
+      {"document past 1 MiB", {200, "{\"x\":\"" + std::string(1 << 20, 'x') + "\"}"},
+       "response body larger than the limit of 1048576 bytes"},
   };
   for (const auto& c : cases) {
     sandbox_.ClearScripts();

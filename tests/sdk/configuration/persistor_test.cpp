@@ -24,9 +24,10 @@ struct Text : DataInterface {
   }
 };
 
+// Entries other than the lock files our runs keep beside the files.
 std::size_t EntriesIn(const std::string& dir) {
   std::size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) n += !e.path().string().ends_with(".kf-lock");
   return n;
 }
 

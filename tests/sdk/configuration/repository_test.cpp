@@ -276,5 +276,34 @@ TEST_F(HostFiles, SaveErrorGoesToOnErrorAndChangeStaysInMemory) {
   EXPECT_EQ(cfg->Locale(), "ja_JP");
 }
 
+// Two repositories over the same files stand for two runs started together.
+TEST_F(HostFiles, AChangeKeepsWhatAnotherRunWroteSinceTheLoad) {
+  auto first = open(), second = open();
+  EXPECT_EQ(first->Locale(), "");
+  EXPECT_EQ(second->Locale(), "");  // both have loaded
+  first->SetIAMTokens("Bearer renewed", "refresh-renewed");
+  second->SetLocale("de_DE");
+  second->SetUAATokens("Bearer uaa", "uaa-refresh");
+  auto later = open();
+  EXPECT_EQ(later->IAMToken(), "Bearer renewed") << "the second run's save wrote back the tokens it had loaded";
+  EXPECT_EQ(later->IAMRefreshToken(), "refresh-renewed");
+  EXPECT_EQ(later->Locale(), "de_DE");
+  EXPECT_EQ(later->UAAToken(), "Bearer uaa");
+  EXPECT_EQ(second->IAMToken(), "Bearer renewed") << "a write reads the file again";
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(HostFiles, AHoldForUpdateShowsTheFilesAsTheyAreNow) {
+  auto first = open(), second = open();
+  EXPECT_EQ(first->IAMToken(), "");
+  second->SetIAMTokens("Bearer other", "other-refresh");
+  second->SetUAATokens("Bearer other-uaa", "other-uaa-refresh");
+  EXPECT_EQ(first->IAMToken(), "") << "reads come from the first load";
+  auto holds = first->HoldForUpdate();
+  EXPECT_EQ(holds.size(), 2u) << "one hold per file";
+  EXPECT_EQ(first->IAMToken(), "Bearer other");
+  EXPECT_EQ(first->UAARefreshToken(), "other-uaa-refresh");
+}
+
 }  // namespace
 }  // namespace kf::configuration

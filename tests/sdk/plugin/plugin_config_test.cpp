@@ -91,7 +91,9 @@ TEST_F(Settings, SaveFailureIsReturnedWithItsCause) {
   EXPECT_EQ(cfg.GetString("keep").value, "new") << "the change stays in memory";
   EXPECT_EQ(ReadFileText(file()), R"({"keep":"old"})");
   std::size_t entries = 0;
-  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir / "plugins/kubeforge")) ++entries;
+  for (auto& e : std::filesystem::directory_iterator(dir / "plugins/kubeforge")) {
+    entries += !e.path().string().ends_with(".kf-lock");  // the lock file stays, by design
+  }
   EXPECT_EQ(entries, 1u) << "no temporary file left behind";
 }
 
@@ -221,6 +223,25 @@ TEST(PlainFloat, ShortestDigitsWithoutExponent) {
                         {0.1, "0.1"},   {-0.0001, "-0.0001"}, {123456789.125, "123456789.125"},
                         {1e-7, "0.0000001"}, {0, "0"}};
   for (const auto& c : cases) EXPECT_EQ(FormatPlainFloat(c.v), c.want);
+}
+
+// Two stores over one file stand for two runs started together, each refreshing
+// a cache of its own.
+TEST_F(Settings, ASaveWritesBackOnlyTheKeysThisRunChanged) {
+  WriteFileText(file(), R"({"kept": "yes", "gone": "soon"})");
+  auto first = open(), second = open();
+  EXPECT_TRUE(first->Exists("kept"));
+  EXPECT_TRUE(second->Exists("kept"));  // both have loaded
+  ASSERT_TRUE(first->Set("latest-prod-version", "1.2.3"));
+  ASSERT_TRUE(second->Set("user-messages", "[]"));
+  ASSERT_TRUE(second->Erase("gone"));
+  auto later = open();
+  EXPECT_EQ(later->GetString("latest-prod-version").value, "1.2.3") << "lost to the second run's save";
+  EXPECT_EQ(later->GetString("user-messages").value, "[]");
+  EXPECT_EQ(later->GetString("kept").value, "yes");
+  EXPECT_FALSE(later->Exists("gone"));
+  ASSERT_TRUE(first->Set("other", "x"));
+  EXPECT_FALSE(open()->Exists("gone")) << "an erased key came back from a stale copy";
 }
 
 }  // namespace

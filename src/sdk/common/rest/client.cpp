@@ -1,5 +1,6 @@
 #include "sdk/common/rest/client.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -33,6 +34,22 @@ struct Exchange {
   bool headerTimedOut = false;
 };
 
+// Makes room for `need` bytes without a buffer larger than `limit` (need <= limit):
+// the string's own growth doubles, and a reserve between the capacity and its
+// double is rounded up to the double, so the last step is made exactly.
+void GrowWithin(std::string& body, std::size_t need, std::uint64_t limit) {
+  if (need <= body.capacity()) return;
+  std::uint64_t want = std::max<std::uint64_t>(2 * std::uint64_t(body.capacity()), need);
+  if (want < limit) {
+    body.reserve(static_cast<std::size_t>(want));
+    return;
+  }
+  std::string exact;
+  exact.reserve(static_cast<std::size_t>(limit));
+  exact.append(body);
+  body.swap(exact);
+}
+
 // Returning short makes libcurl end the transfer, so an endless body or a
 // compression bomb never grows past the limit.
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
@@ -48,6 +65,7 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   ex->received += size * n;
   std::string_view piece(data, size * n);
   if (!ex->inPieces) {
+    GrowWithin(ex->body, ex->body.size() + piece.size(), ex->bodyLimit);
     ex->body.append(piece);
     return size * n;
   }
@@ -160,7 +178,9 @@ std::uint64_t MaxResponseBytes() {
   return limit;
 }
 
-std::string TooLargeText(std::uint64_t limit) {
+// The setting is named only when it is the limit that applied.
+std::string TooLargeText(std::uint64_t limit, bool ownLimit) {
+  if (ownLimit) return Format("response body larger than the limit of %d bytes", limit);
   return Format("response body larger than the limit of %d bytes (KUBEFORGE_MAX_RESPONSE_BYTES)", limit);
 }
 
@@ -263,7 +283,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_DEBUGDATA, &ex);
   curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // the debug callback sees the wire headers; nothing is printed
   SetTimeouts(h, transport, ex);
-  ex.bodyLimit = MaxResponseBytes();
+  ex.bodyLimit = transport.maxBodyBytes > 0 ? std::min(transport.maxBodyBytes, MaxResponseBytes()) : MaxResponseBytes();
   if (respV.inPieces()) ex.pieces = &respV;
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<std::uint64_t>(ex.bodyLimit, INT64_MAX)));
 
@@ -286,7 +306,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
 
   std::string readError;
   if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-    outcome.error = Fail(ErrorKind::kTooLarge, TooLargeText(ex.bodyLimit));
+    outcome.error = Fail(ErrorKind::kTooLarge, TooLargeText(ex.bodyLimit, ex.bodyLimit != MaxResponseBytes()));
     outcome.response = std::move(ex.response);
     return outcome;
   }

@@ -65,6 +65,8 @@ struct Transport {
   long maxIdleConns = 100;
   // Credentials travel with these requests: refuse an address that is not https.
   bool requireHTTPS = false;
+  // A body limit of its own for an answer known to be small; 0: the process-wide limit.
+  std::uint64_t maxBodyBytes = 0;
 };
 
 // Where a body goes: nowhere, into a record (or list, or JSON value), or into a stream.

@@ -417,6 +417,28 @@ TEST_F(ClientTest, BodiesPastTheLimitStopTheTransfer) {
   EXPECT_EQ(sink.str(), std::string(1048576, '\0'));
 }
 
+TEST_F(ClientTest, ABodyNearTheLimitTakesNoMoreMemoryThanTheLimit) {
+  kf::testing::ScopedEnv limit("KUBEFORGE_MAX_RESPONSE_BYTES", "1000000");
+  // doubling alone would take the buffer from 983,040 to 1,966,080 bytes
+  sb().Script("GET", "/near", Answer{200, std::string(990000, 'n'), "application/octet-stream"});
+  Outcome out = Client().Do(Request(URL("/near")));
+  ASSERT_TRUE(out.ok()) << out.errorText();
+  EXPECT_EQ(out.response->Body.size(), 990000u);
+  EXPECT_LE(out.response->Body.capacity(), 1000000u);
+}
+
+TEST_F(ClientTest, ATransportLimitOfItsOwnAppliesBelowTheProcessWideOne) {
+  Answer endless{200, std::string(65536, ' '), "application/octet-stream"};
+  endless.endless = true;
+  sb().Script("GET", "/endless", endless);
+  Transport small;
+  small.maxBodyBytes = 1 << 20;
+  Outcome out = Client(small).Do(Request(URL("/endless")));
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, ErrorKind::kTooLarge);
+  EXPECT_EQ(out.errorText(), "response body larger than the limit of 1048576 bytes");
+}
+
 TEST_F(ClientTest, ANameWithoutValuesKeepsTheLibraryDefaultOut) {
   sb().Script("GET", "/download", Answer{200, "bytes", "application/octet-stream"});
   Request req(URL("/download"));
