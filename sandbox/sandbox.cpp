@@ -218,8 +218,8 @@ Status Sandbox::Start() {
     if (*listenEnded) return Error{"the server stopped before it was ready"};
     std::this_thread::yield();
   }
-  if (options_.tls) return startClusterAPI();
-  return {};
+  // The clusters speak HTTPS even when the services do not: their clients require it.
+  return startClusterAPI();
 }
 
 Status Sandbox::startClusterAPI() {

@@ -303,7 +303,7 @@ TEST(KubeClient, KubectlJourney) {
   std::ofstream(otherFile) << yaml;
   ProcessResult refused = j.Client("export KUBECONFIG='" + otherFile + "'", {kubectl, "get", "nodes"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("Unauthorized"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("You must be logged in to the server"), std::string::npos) << refused.err;
 }
 
 }  // namespace
