@@ -26,7 +26,13 @@ bool AddExt(X509* cert, X509* issuer, int nid, const char* value) {
   return ok;
 }
 
-X509Ptr NewCert(const char* commonName, EVP_PKEY* key) {
+void AddNameEntry(X509_NAME* name, const char* field, const std::string& value) {
+  X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(value.c_str()), -1,
+                             -1, 0);
+}
+
+X509Ptr NewCert(const char* commonName, EVP_PKEY* key, const std::string& organization = "Kubeforge sandbox",
+                const std::string& unit = "") {
   X509Ptr cert(X509_new());
   if (!cert) return cert;
   X509_set_version(cert.get(), 2);
@@ -40,9 +46,9 @@ X509Ptr NewCert(const char* commonName, EVP_PKEY* key) {
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Kubeforge sandbox"), -1,
-                             -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+  AddNameEntry(name, "O", organization);
+  if (!unit.empty()) AddNameEntry(name, "OU", unit);
+  AddNameEntry(name, "CN", commonName);
   return cert;
 }
 
@@ -73,6 +79,37 @@ Result<Certificates> MakeCertificates(const std::string& names) {
     return Error{OpenSSLError("certificate signing")};
   }
   return out;
+}
+
+Result<ClientCertificate> IssueClientCertificate(X509* ca, EVP_PKEY* caKey, const std::string& commonName,
+                                                 const std::string& organization, const std::string& unit) {
+  ClientCertificate out;
+  out.key.reset(EVP_EC_gen("P-256"));
+  if (!out.key) return Error{OpenSSLError("key generation")};
+  out.cert = NewCert(commonName.c_str(), out.key.get(), organization, unit);
+  if (!out.cert) return Error{OpenSSLError("certificate allocation")};
+  X509* c = out.cert.get();
+  X509_set_issuer_name(c, X509_get_subject_name(ca));
+  bool ok = AddExt(c, ca, NID_basic_constraints, "critical,CA:FALSE") &&
+            AddExt(c, ca, NID_key_usage, "critical,digitalSignature,keyEncipherment") &&
+            AddExt(c, ca, NID_ext_key_usage, "clientAuth") &&
+            AddExt(c, ca, NID_authority_key_identifier, "keyid:always");
+  if (!ok) return Error{OpenSSLError("certificate extensions")};
+  if (X509_sign(c, caKey, EVP_sha256()) <= 0) return Error{OpenSSLError("certificate signing")};
+  return out;
+}
+
+std::string KeyPEM(EVP_PKEY* key) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  if (!bio) return {};
+  std::string pem;
+  if (PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1) {
+    char* data = nullptr;
+    long len = BIO_get_mem_data(bio, &data);
+    pem.assign(data, static_cast<std::size_t>(len));
+  }
+  BIO_free(bio);
+  return pem;
 }
 
 std::string ToPEM(X509* cert) {

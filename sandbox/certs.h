@@ -33,5 +33,15 @@ inline constexpr const char* kLoopbackNames = "IP:127.0.0.1,DNS:localhost";
 // subject alternative names, in OpenSSL's "IP:...,DNS:..." form.
 Result<Certificates> MakeCertificates(const std::string& names = kLoopbackNames);
 std::string ToPEM(X509* cert);
+std::string KeyPEM(EVP_PKEY* key);  // unencrypted PKCS#8; empty when it cannot be written
+
+struct ClientCertificate {
+  X509Ptr cert;
+  PKeyPtr key;
+};
+// A client certificate (clientAuth) signed by `ca`, subject O=`organization`,
+// OU=`unit`, CN=`commonName`: the form of identity a Kubernetes API server reads.
+Result<ClientCertificate> IssueClientCertificate(X509* ca, EVP_PKEY* caKey, const std::string& commonName,
+                                                 const std::string& organization, const std::string& unit);
 
 }  // namespace kf::sandbox

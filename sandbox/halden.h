@@ -41,6 +41,7 @@ struct HaldenAccount {
   std::vector<model::UserMessage> messages;
   std::optional<model::DedicatedConfig> dedicated;  // set: the account is a dedicated one
   std::string region = "us-south";
+  std::string clusterAPI;  // the clusters' Kubernetes API listener, "https://127.0.0.1:PORT"
   bool credentialsSet = false;
   std::string credentialsUser;  // the infrastructure user name; the key itself is not kept
   int apiKeyResets = 0;
@@ -68,6 +69,8 @@ class HaldenService {
   Status LoadSeedJSON(const std::string& json);
   Status LoadSeedFile(const std::string& path);
 
+  // Points every cluster, present and future, at the clusters' API listener.
+  void SetClusterAPI(std::string url);
   // Switches the dedicated-environment probe: a config makes the account dedicated.
   void SetDedicated(std::optional<model::DedicatedConfig> config);
   void SetMessages(std::vector<model::UserMessage> messages);

@@ -12,7 +12,9 @@
 namespace kf::sandbox {
 
 std::string LocationName(const std::string& datacenter);  // "dal10" -> "Dallas 10"
-std::string ServerURL(const std::string& clusterID, const std::string& datacenter);
+// Where the cluster's Kubernetes API answers: the clusters' listener and the cluster's prefix.
+std::string ServerURL(const HaldenAccount& a, const std::string& clusterID);
+void PointAtClusterAPI(HaldenAccount& a);  // every cluster's ServerURL anew
 std::string WorkerID(const std::string& datacenter, const std::string& clusterID, int number);
 std::string PrivateIP(std::uint64_t n);
 std::string PublicIP(std::uint64_t n);
@@ -44,7 +46,14 @@ struct KubeConfigFiles {
   std::string caName, caPem;
   std::string adminCertPem, adminKeyPem;  // admin only
 };
-Result<KubeConfigFiles> MakeKubeConfig(const model::Cluster& c, bool admin);
+// What a user's configuration carries for the OpenID Connect provider.
+struct OIDCSettings {
+  std::string clientID, clientSecret, idToken, refreshToken, issuerURL, issuerCAPem;
+};
+// The administrator's configuration carries a fresh client certificate; a user's,
+// tokens issued to `subject` for this cluster.
+Result<KubeConfigFiles> MakeKubeConfig(Sandbox& sandbox, const model::Cluster& c, bool admin,
+                                       const std::string& subject);
 // Zip archive bytes: "<top>/" holding the files.
 Result<std::string> MakeKubeConfigZip(const KubeConfigFiles& files, const std::string& top, bool admin);
 

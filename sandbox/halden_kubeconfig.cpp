@@ -1,33 +1,18 @@
-// The configuration download of a cluster: a kube-config YAML with the cluster's CA
-// certificate (and, for the administrator, a client certificate and key), served as
-// a zip archive or as the YAML alone.
-#include <openssl/bio.h>
-#include <openssl/pem.h>
+// The configuration download of a cluster: a kube-config YAML with the clusters' CA
+// certificate and the user's credentials (the administrator's client certificate and
+// key, or a user's OpenID Connect tokens), served as a zip archive or as the YAML alone.
 #include <zip.h>
 
-#include <memory>
-
 #include "base/encoding.h"
-#include "certs.h"
 #include "halden_internal.h"
+#include "sandbox.h"
 
 namespace kf::sandbox {
 namespace {
 
-struct BioDeleter {
-  void operator()(BIO* b) const { BIO_free(b); }
-};
-
-std::string KeyPEM(EVP_PKEY* key) {
-  std::unique_ptr<BIO, BioDeleter> bio(BIO_new(BIO_s_mem()));
-  if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) return {};
-  char* data = nullptr;
-  long n = BIO_get_mem_data(bio.get(), &data);
-  return std::string(data, static_cast<std::size_t>(n));
-}
-
-std::string YAML(const model::Cluster& c, bool admin, const KubeConfigFiles& f, bool inlined) {
-  std::string user = admin ? "admin" : "user@orvex.example";
+std::string YAML(const model::Cluster& c, bool admin, const KubeConfigFiles& f, const OIDCSettings& oidc,
+                 bool inlined) {
+  std::string user = admin ? "admin" : "user";
   std::string y = "apiVersion: v1\nclusters:\n- name: " + c.Name + "\n  cluster:\n";
   y += inlined ? "    certificate-authority-data: " + Base64Encode(f.caPem) + "\n"
                : "    certificate-authority: " + f.caName + "\n";
@@ -40,29 +25,41 @@ std::string YAML(const model::Cluster& c, bool admin, const KubeConfigFiles& f, 
                        Base64Encode(f.adminKeyPem) + "\n"
                  : "    client-certificate: admin.pem\n    client-key: admin-key.pem\n";
   } else {
-    // The token is left for the user's own login to fill in; the file carries no secret.
-    y += "    auth-provider:\n      name: oidc\n      config:\n        client-id: kube\n"
-         "        idp-issuer-url: https://iam.orvex.example/identity\n";
+    // The issuer's CA is inlined in both forms: clients do not resolve the provider's
+    // file names against the configuration's folder.
+    y += "    auth-provider:\n      name: oidc\n      config:\n"
+         "        client-id: " + oidc.clientID + "\n"
+         "        client-secret: " + oidc.clientSecret + "\n"
+         "        id-token: " + oidc.idToken + "\n"
+         "        refresh-token: " + oidc.refreshToken + "\n"
+         "        idp-issuer-url: " + oidc.issuerURL + "\n"
+         "        idp-certificate-authority-data: " + Base64Encode(oidc.issuerCAPem) + "\n";
   }
   return y;
 }
 
 }  // namespace
 
-Result<KubeConfigFiles> MakeKubeConfig(const model::Cluster& c, bool admin) {
-  Result<Certificates> certs = MakeCertificates();
-  if (!certs) return Error{certs.error()};
+Result<KubeConfigFiles> MakeKubeConfig(Sandbox& sandbox, const model::Cluster& c, bool admin,
+                                       const std::string& subject) {
   KubeConfigFiles out;
   out.caName = "ca-" + c.DataCenter + "-" + c.Name + ".pem";
-  out.caPem = ToPEM(certs->caCert.get());
+  out.caPem = sandbox.ClusterCAPEM();
+  if (out.caPem.empty()) return Error{"the clusters' API is not running"};
+  OIDCSettings oidc;
   if (admin) {
-    out.adminCertPem = ToPEM(certs->serverCert.get());
-    out.adminKeyPem = KeyPEM(certs->serverKey.get());
-    if (out.adminKeyPem.empty()) return Error{"cannot write the administrator key"};
+    auto credentials = sandbox.IssueAdminCredentials(c.ID);
+    if (!credentials) return Error{credentials.error()};
+    out.adminCertPem = credentials->first;
+    out.adminKeyPem = credentials->second;
+  } else {
+    const Options& o = sandbox.options();
+    oidc = {o.oidcClientID, o.oidcClientSecret, sandbox.MakeIDToken(c.ID, subject),
+            sandbox.IssueOIDCRefreshToken(c.ID, subject), sandbox.IdentityIssuer(), sandbox.CAPEM()};
   }
   out.yamlName = "kube-config-" + c.DataCenter + "-" + c.Name + ".yml";
-  out.yaml = YAML(c, admin, out, false);
-  out.inlineYaml = YAML(c, admin, out, true);
+  out.yaml = YAML(c, admin, out, oidc, false);
+  out.inlineYaml = YAML(c, admin, out, oidc, true);
   return out;
 }
 

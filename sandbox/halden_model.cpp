@@ -22,9 +22,14 @@ std::string LocationName(const std::string& dc) {
   return it->second + " " + number;
 }
 
-std::string ServerURL(const std::string& clusterID, const std::string& dc) {
-  return "https://c" + std::to_string(std::hash<std::string>{}(clusterID + dc) % 10 + 1) + "." + dc + ".containers.orvex.example:" +
-         std::to_string(20000 + static_cast<int>(std::hash<std::string>{}(clusterID) % 10000));
+std::string ServerURL(const HaldenAccount& a, const std::string& clusterID) {
+  // Before the sandbox starts there is no port yet; Start rewrites every address.
+  return (a.clusterAPI.empty() ? std::string("https://127.0.0.1") : a.clusterAPI) + "/clusters/" + clusterID;
+}
+
+void PointAtClusterAPI(HaldenAccount& a) {
+  for (auto& hc : a.clusters) hc.cluster.ServerURL = ServerURL(a, hc.cluster.ID);
+  a.clustersDocument.reset();
 }
 
 std::string WorkerID(const std::string& dc, const std::string& clusterID, int number) {

@@ -21,6 +21,7 @@ struct Call {
   httplib::Response& res;
   std::vector<std::string> args;  // decoded values of the pattern's "*" segments
   HaldenAccount& a;
+  Sandbox& sandbox;
 };
 
 using RouteHandler = std::function<void(Call&)>;
@@ -254,7 +255,7 @@ void CreateCluster(Call& c) {
   cl.Region = c.a.region;
   cl.DataCenter = dc;
   cl.Location = LocationName(dc);
-  cl.ServerURL = ServerURL(cl.ID, dc);
+  cl.ServerURL = ServerURL(c.a, cl.ID);
   cl.State = "deploying";
   cl.CreatedDate = NowStamp();
   cl.ModifiedDate = cl.CreatedDate;
@@ -419,7 +420,14 @@ void GetWorker(Call& c) {
 void GetConfig(Call& c, bool admin) {
   HaldenCluster* hc = FindCluster(c, c.args[0]);
   if (!hc) return;
-  Result<KubeConfigFiles> files = MakeKubeConfig(hc->cluster, admin);
+  // A user's tokens for the cluster are issued on the strength of the caller's own
+  // refresh token, which stays valid for the caller.
+  if (!admin && !c.sandbox.HoldsRefreshToken("iam", c.req.get_header_value("X-Auth-Refresh-Token"))) {
+    Fail(c.res, 401, "E0012", "The refresh token is not valid; the cluster's tokens cannot be issued.",
+         "Authentication", "Log in again with 'cir login'.");
+    return;
+  }
+  Result<KubeConfigFiles> files = MakeKubeConfig(c.sandbox, hc->cluster, admin, "sandbox-user");
   if (!files) {
     Fail(c.res, 500, "E0500", "The configuration could not be made: " + files.error(), "General");
     return;
@@ -911,7 +919,7 @@ void InstallHaldenRoutes(Sandbox& sandbox, HaldenService& service) {
     }
     if (!Authorised(sandbox, req, res)) return;
     service.Serve([&](HaldenAccount& a) {
-      Call call{req, res, std::move(args), a};
+      Call call{req, res, std::move(args), a, sandbox};
       route->handler(call);
       if (req.method != "GET") a.clustersDocument.reset();
     });

@@ -66,7 +66,7 @@ HaldenCluster MakeCluster(HaldenAccount& a, const ClusterSpec& s) {
   c.Region = a.region;
   c.DataCenter = s.dc;
   c.Location = LocationName(s.dc);
-  c.ServerURL = ServerURL(s.id, s.dc);
+  c.ServerURL = ServerURL(a, s.id);
   c.State = s.state;
   c.CreatedDate = s.created;
   c.ModifiedDate = s.created;
@@ -237,6 +237,8 @@ HaldenService::HaldenService() : account_(MakeHaldenAccount(HaldenSeed::Default)
 void HaldenService::LoadSeed(HaldenSeed seed, int largeCount) {
   HaldenAccount a = MakeHaldenAccount(seed, largeCount);
   std::lock_guard lock(mu_);
+  a.clusterAPI = account_.clusterAPI;
+  PointAtClusterAPI(a);
   account_ = std::move(a);
 }
 
@@ -244,6 +246,8 @@ Status HaldenService::LoadSeedJSON(const std::string& json) {
   Result<HaldenAccount> a = ParseHaldenAccount(json);
   if (!a) return Error{a.error()};
   std::lock_guard lock(mu_);
+  a->clusterAPI = account_.clusterAPI;
+  PointAtClusterAPI(*a);
   account_ = std::move(a).value();
   return Status::Ok();
 }
@@ -255,6 +259,12 @@ Status HaldenService::LoadSeedFile(const std::string& path) {
   text << in.rdbuf();
   if (Status s = LoadSeedJSON(text.str()); !s) return Error{path + ": " + s.error()};
   return Status::Ok();
+}
+
+void HaldenService::SetClusterAPI(std::string url) {
+  std::lock_guard lock(mu_);
+  account_.clusterAPI = std::move(url);
+  PointAtClusterAPI(account_);
 }
 
 void HaldenService::SetDedicated(std::optional<model::DedicatedConfig> config) {

@@ -1,4 +1,5 @@
-// Checks a bearer token against what the sandbox's IAM service signs.
+// Checks bearer tokens against what the sandbox's token services sign: the IAM access
+// tokens the Halden API takes, and the OpenID Connect id-tokens the clusters take.
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -11,16 +12,27 @@
 #include "sandbox.h"
 
 namespace kf::sandbox {
-Status Sandbox::VerifyAccessToken(const std::string& token) const {
+namespace {
+
+std::string Mac(const std::string& key, const std::string& signingInput) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int macLen = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+       reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), mac, &macLen);
+  return Base64Encode(std::string_view(reinterpret_cast<char*>(mac), macLen), Base64Alphabet::URL, Padding::Without);
+}
+
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The claims of a token signed with `key` that has not expired.
+Result<nlohmann::json> VerifiedClaims(const std::string& key, const std::string& token) {
   auto first = token.find('.');
   auto second = first == std::string::npos ? std::string::npos : token.find('.', first + 1);
   if (second == std::string::npos) return Error{"the token is not a JSON Web Token"};
-  std::string signingInput = token.substr(0, second);
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int macLen = 0;
-  HMAC(EVP_sha256(), hmacKey_.data(), static_cast<int>(hmacKey_.size()),
-       reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), mac, &macLen);
-  std::string expected = Base64Encode(std::string_view(reinterpret_cast<char*>(mac), macLen), Base64Alphabet::URL, Padding::Without);
+  std::string expected = Mac(key, token.substr(0, second));
   std::string given = token.substr(second + 1);
   if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0)
     return Error{"the token's signature is not valid"};
@@ -31,9 +43,43 @@ Status Sandbox::VerifyAccessToken(const std::string& token) const {
   if (!claims.is_object() || !claims.contains("exp") || !claims["exp"].is_number()) {
     return Error{"the token has no expiry"};
   }
-  auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-  if (claims["exp"].get<double>() <= static_cast<double>(now.count())) return Error{"the token has expired"};
+  if (claims["exp"].get<double>() <= static_cast<double>(Now())) return Error{"the token has expired"};
+  return claims;
+}
+
+}  // namespace
+
+Status Sandbox::VerifyAccessToken(const std::string& token) const {
+  Result<nlohmann::json> claims = VerifiedClaims(hmacKey_, token);
+  if (!claims) return Error{claims.error()};
   return Status::Ok();
+}
+
+std::string Sandbox::MakeIDToken(const std::string& clusterID, const std::string& subject) const {
+  std::int64_t now = Now();
+  nlohmann::json header = {{"alg", "HS256"}, {"typ", "JWT"}};
+  nlohmann::json claims = {{"iss", IdentityIssuer()},
+                           {"sub", subject},
+                           {"aud", options_.oidcClientID},
+                           {"cluster", clusterID},
+                           {"iat", now},
+                           {"exp", now + options_.idTokenLifetime.count()},
+                           {"jti", RandomHex(8)}};
+  std::string signingInput = Base64Encode(header.dump(), Base64Alphabet::URL, Padding::Without) + "." +
+                             Base64Encode(claims.dump(), Base64Alphabet::URL, Padding::Without);
+  return signingInput + "." + Mac(hmacKey_, signingInput);
+}
+
+Result<std::string> Sandbox::VerifyIDToken(const std::string& token, const std::string& clusterID) const {
+  Result<nlohmann::json> claims = VerifiedClaims(hmacKey_, token);
+  if (!claims) return Error{claims.error()};
+  const nlohmann::json& c = *claims;
+  if (c.value("iss", "") != IdentityIssuer() || c.value("aud", "") != options_.oidcClientID)
+    return Error{"the token is not an id-token of this cluster's issuer"};
+  if (c.value("cluster", "") != clusterID) return Error{"the token was issued for another cluster"};
+  std::string subject = c.value("sub", "");
+  if (subject.empty()) return Error{"the token names no user"};
+  return subject;
 }
 
 }  // namespace kf::sandbox

@@ -15,6 +15,7 @@ namespace {
 void Usage() {
   std::cerr << "usage: kf-sandbox [--http] [--address-file PATH] [--seed default|dedicated|empty|large[:N]]\n"
                "                  [--seed-size N] [--seed-file PATH] [--signed-in-home DIR [--expired-token]]\n"
+               "                  [--id-token-lifetime SECONDS]\n"
                "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n";
 }
 
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
       seedSize = std::atoi(argv[++i]);
     } else if (arg == "--signed-in-home" && i + 1 < argc) {
       signedInHome = argv[++i];
+    } else if (arg == "--id-token-lifetime" && i + 1 < argc) {
+      options.idTokenLifetime = std::chrono::seconds(std::atoi(argv[++i]));
     } else if (arg == "--expired-token") {
       expiredToken = true;
     } else if (arg == "--seed-file" && i + 1 < argc) {
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     }
   }
   std::cout << "address: " << sandbox.BaseURL() << "\n";
+  std::cout << "clusters: " << sandbox.ClusterAPIURL() << "\n";
   if (!sandbox.CAFile().empty()) std::cout << "ca-file: " << sandbox.CAFile() << "\n";
   std::cout.flush();
   if (!addressFile.empty()) {

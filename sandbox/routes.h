@@ -6,7 +6,8 @@ namespace kf::sandbox {
 class Sandbox;
 
 void InstallProbeRoutes(Sandbox& sandbox);       // "/{version}/config"
-void InstallTokenRoutes(Sandbox& sandbox);       // IAM "/oidc/token", UAA "/oauth/token"
+// IAM "/oidc/token", UAA "/oauth/token", the clusters' OpenID Connect provider "/identity/..."
+void InstallTokenRoutes(Sandbox& sandbox);
 void InstallRepositoryRoutes(Sandbox& sandbox);  // "/cir/list/kubeforge"
 
 inline void InstallBuiltinRoutes(Sandbox& sandbox) {

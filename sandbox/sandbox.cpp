@@ -21,6 +21,7 @@
 #include "certs.h"
 #include "compression.h"
 #include "halden.h"
+#include "kube_api.h"
 #include "routes.h"
 
 namespace kf::sandbox {
@@ -42,6 +43,24 @@ std::string UrlDecode(const std::string& s) {
   return out;
 }
 
+
+// The clusters' listener asks every client for a certificate and lets the handshake
+// succeed whatever it sends: as on a Kubernetes API server, a missing or foreign
+// certificate is an authentication failure (401) of the request, not a broken connection.
+bool SetUpClusterTLS(SSL_CTX& ctx, const Certificates& certs) {
+  SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION);
+  SSL_CTX_set_options(&ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
+  if (SSL_CTX_use_certificate(&ctx, certs.serverCert.get()) != 1 ||
+      SSL_CTX_use_PrivateKey(&ctx, certs.serverKey.get()) != 1 ||
+      X509_STORE_add_cert(SSL_CTX_get_cert_store(&ctx), certs.caCert.get()) != 1)
+    return false;
+  STACK_OF(X509_NAME)* names = sk_X509_NAME_new_null();
+  if (!names) return false;
+  sk_X509_NAME_push(names, X509_NAME_dup(X509_get_subject_name(certs.caCert.get())));
+  SSL_CTX_set_client_CA_list(&ctx, names);
+  SSL_CTX_set_verify(&ctx, SSL_VERIFY_PEER, [](int, X509_STORE_CTX*) { return 1; });
+  return true;
+}
 
 // Calls `f(fd, peerPort)` for every accepted connection of the server on `port`.
 template <class F>
@@ -151,7 +170,8 @@ Status Sandbox::Start() {
     if (!mkdtemp(dirTemplate.data())) return Error{"cannot create a directory for the CA file"};
     tmpDir_ = dirTemplate;
     caFile_ = tmpDir_ + "/ca.pem";
-    std::ofstream(caFile_) << ToPEM(certs->caCert.get());
+    caPem_ = ToPEM(certs->caCert.get());
+    std::ofstream(caFile_) << caPem_;
     // the server keeps its own references to certificate and key
     server_ = std::make_unique<httplib::SSLServer>(certs->serverCert.get(), certs->serverKey.get());
   } else {
@@ -198,7 +218,54 @@ Status Sandbox::Start() {
     if (*listenEnded) return Error{"the server stopped before it was ready"};
     std::this_thread::yield();
   }
+  // The clusters speak HTTPS even when the services do not: their clients require it.
+  return startClusterAPI();
+}
+
+Status Sandbox::startClusterAPI() {
+  Result<Certificates> certs = MakeCertificates(options_.certificateNames);
+  if (!certs) return Error{certs.error()};
+  clusterCerts_ = std::make_shared<Certificates>(std::move(*certs));
+  clusterCaPem_ = ToPEM(clusterCerts_->caCert.get());
+  auto shared = clusterCerts_;
+  clusterServer_ =
+      std::make_unique<httplib::SSLServer>([shared](SSL_CTX& ctx) { return SetUpClusterTLS(ctx, *shared); });
+  if (!clusterServer_->is_valid()) return Error{"the clusters' HTTPS server could not be set up"};
+  clusterServer_->set_tcp_nodelay(true);
+  clusterServer_->set_keep_alive_timeout(60);
+  auto serve = [this](const httplib::Request& req, httplib::Response& res) { ServeClusterAPI(*this, req, res); };
+  clusterServer_->Get(".*", serve);
+  clusterServer_->Post(".*", serve);
+  clusterServer_->Put(".*", serve);
+  clusterServer_->Patch(".*", serve);
+  clusterServer_->Delete(".*", serve);
+  clusterPort_ = clusterServer_->bind_to_any_port("127.0.0.1");
+  if (clusterPort_ <= 0) return Error{"cannot bind a port on 127.0.0.1 for the clusters"};
+  auto listenEnded = std::make_shared<std::atomic<bool>>(false);
+  clusterThread_ = std::make_unique<std::thread>([this, listenEnded] {
+    clusterServer_->listen_after_bind();
+    *listenEnded = true;
+  });
+  while (!clusterServer_->is_running()) {
+    if (*listenEnded) return Error{"the clusters' server stopped before it was ready"};
+    std::this_thread::yield();
+  }
+  halden_->SetClusterAPI(ClusterAPIURL());
   return {};
+}
+
+std::string Sandbox::ClusterAPIURL() const {
+  return clusterPort_ > 0 ? "https://127.0.0.1:" + std::to_string(clusterPort_) : std::string();
+}
+
+Result<std::pair<std::string, std::string>> Sandbox::IssueAdminCredentials(const std::string& clusterID) const {
+  if (!clusterCerts_) return Error{"the clusters' API is not running"};
+  Result<ClientCertificate> issued = IssueClientCertificate(clusterCerts_->caCert.get(), clusterCerts_->caKey.get(),
+                                                            "admin", "system:masters", clusterID);
+  if (!issued) return Error{issued.error()};
+  std::string key = KeyPEM(issued->key.get());
+  if (key.empty()) return Error{"cannot write the administrator key"};
+  return std::make_pair(ToPEM(issued->cert.get()), key);
 }
 
 void Sandbox::Stop() {
@@ -211,6 +278,10 @@ void Sandbox::Stop() {
   if (port_ > 0) ShutdownAcceptedConnections(port_);
   if (thread_ && thread_->joinable()) thread_->join();
   thread_.reset();
+  if (clusterServer_) clusterServer_->stop();
+  if (clusterPort_ > 0) ShutdownAcceptedConnections(clusterPort_);
+  if (clusterThread_ && clusterThread_->joinable()) clusterThread_->join();
+  clusterThread_.reset();
   if (!tmpDir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(tmpDir_, ec);
@@ -363,6 +434,28 @@ std::vector<IssuedTokens> Sandbox::Issued() const {
 bool Sandbox::ConsumeRefreshToken(const std::string& service, const std::string& token) {
   std::lock_guard lock(mu_);
   return refreshTokens_[service].erase(token) == 1;
+}
+
+bool Sandbox::HoldsRefreshToken(const std::string& service, const std::string& token) const {
+  std::lock_guard lock(mu_);
+  auto it = refreshTokens_.find(service);
+  return it != refreshTokens_.end() && it->second.count(token) == 1;
+}
+
+std::string Sandbox::IssueOIDCRefreshToken(const std::string& clusterID, const std::string& subject) {
+  std::string token = "oidc-refresh-" + RandomHex(16);
+  std::lock_guard lock(mu_);
+  oidcRefreshTokens_[token] = {clusterID, subject};
+  return token;
+}
+
+std::optional<Sandbox::OIDCGrant> Sandbox::ConsumeOIDCRefreshToken(const std::string& token) {
+  std::lock_guard lock(mu_);
+  auto it = oidcRefreshTokens_.find(token);
+  if (it == oidcRefreshTokens_.end()) return std::nullopt;
+  OIDCGrant grant = it->second;
+  oidcRefreshTokens_.erase(it);
+  return grant;
 }
 
 void Sandbox::SetPluginVersions(std::string jsonList) {

@@ -59,6 +59,7 @@ struct IssuedTokens {
 
 class Sandbox;
 class HaldenService;
+struct Certificates;
 using RouteInstaller = std::function<void(Sandbox&)>;
 
 struct Options {
@@ -76,6 +77,11 @@ struct Options {
   std::string apiKey = "sandbox-api-key";
   std::string passcode = "sandbox-passcode";
   std::chrono::seconds tokenLifetime{3600};
+  // The OpenID Connect provider the clusters trust: its client identity and the
+  // lifetime of the id-tokens it issues (short in tests of the clients' own refresh).
+  std::string oidcClientID = "kube";
+  std::string oidcClientSecret = "kube-sandbox";
+  std::chrono::seconds idTokenLifetime{3600};
   // Extra route sets, installed after the built-in ones.
   std::vector<RouteInstaller> routes;
 };
@@ -97,6 +103,27 @@ class Sandbox {
   std::string BaseURL() const;  // "https://127.0.0.1:PORT" (or http)
   int Port() const { return port_; }
   std::string CAFile() const { return caFile_; }  // PEM of the CA; empty without TLS
+  std::string CAPEM() const { return caPem_; }
+
+  // The clusters' Kubernetes API: its own listener on 127.0.0.1 with its own CA (the
+  // CA of every cluster's configuration); each cluster answers below "/clusters/<id>".
+  std::string ClusterAPIURL() const;  // "https://127.0.0.1:PORT"; empty before Start
+  std::string ClusterCAPEM() const { return clusterCaPem_; }
+  // A client certificate and key (PEM) for the cluster's administrator, signed by the
+  // clusters' CA and naming the cluster, so that another cluster refuses it.
+  Result<std::pair<std::string, std::string>> IssueAdminCredentials(const std::string& clusterID) const;
+
+  // The OpenID Connect issuer (discovery document and token endpoint on this listener).
+  std::string IdentityIssuer() const { return BaseURL() + "/identity"; }
+  std::string MakeIDToken(const std::string& clusterID, const std::string& subject) const;
+  // The token's subject, or why the token is not a live id-token for the cluster.
+  Result<std::string> VerifyIDToken(const std::string& token, const std::string& clusterID) const;
+  std::string IssueOIDCRefreshToken(const std::string& clusterID, const std::string& subject);
+  struct OIDCGrant {
+    std::string clusterID, subject;
+  };
+  // What the refresh token was issued for; it is used up.
+  std::optional<OIDCGrant> ConsumeOIDCRefreshToken(const std::string& token);
   const Options& options() const { return options_; }
 
   std::vector<RecordedRequest> Requests() const;
@@ -116,6 +143,7 @@ class Sandbox {
   std::string MakeAccessToken(std::chrono::seconds lifetime, const std::string& subject = "sandbox-user") const;
   std::string IssueRefreshToken(const std::string& service);  // "iam" or "uaa"
   bool ConsumeRefreshToken(const std::string& service, const std::string& token);
+  bool HoldsRefreshToken(const std::string& service, const std::string& token) const;
   // Every token set the IAM token service answered with, in order.
   void RecordIssued(IssuedTokens tokens);
   std::vector<IssuedTokens> Issued() const;
@@ -137,6 +165,7 @@ class Sandbox {
   }
 
  private:
+  Status startClusterAPI();
   void dispatch(const Handler& handler, const httplib::Request& req, httplib::Response& res);
   bool waitOrStop(std::chrono::milliseconds delay);
   bool stopping() const;
@@ -150,8 +179,14 @@ class Sandbox {
   std::vector<Route> routes_;
   std::unique_ptr<httplib::Server> server_;
   std::unique_ptr<std::thread> thread_;
+  std::unique_ptr<httplib::Server> clusterServer_;
+  std::unique_ptr<std::thread> clusterThread_;
+  std::shared_ptr<Certificates> clusterCerts_;
+  std::string clusterCaPem_;
+  int clusterPort_ = 0;
   std::string tmpDir_;
   std::string caFile_;
+  std::string caPem_;
   std::string hmacKey_;
   int port_ = 0;
   bool stopping_ = false;
@@ -167,6 +202,7 @@ class Sandbox {
   };
   std::vector<Scripted> scripts_;
   std::map<std::string, std::set<std::string>> refreshTokens_;
+  std::map<std::string, OIDCGrant> oidcRefreshTokens_;
   std::vector<IssuedTokens> issued_;
   std::string pluginVersions_;
   int tokenCounter_ = 0;

@@ -139,9 +139,48 @@ void UAAToken(Sandbox& sb, const httplib::Request& req, httplib::Response& res) 
   res.set_content(doc.dump(), "application/json");
 }
 
+// The clusters' OpenID Connect provider: only the refresh grant, which is all a
+// Kubernetes client's own refresh sends. The client may authenticate in the header or
+// in the form, as OAuth 2 allows both.
+void OIDCToken(Sandbox& sb, const httplib::Request& req, httplib::Response& res) {
+  const Options& o = sb.options();
+  RecordedRequest rec = View(req);
+  bool client = rec.Header("Authorization") == BasicAuthorization(o.oidcClientID, o.oidcClientSecret) ||
+                (FormValue(rec, "client_id") == o.oidcClientID && FormValue(rec, "client_secret") == o.oidcClientSecret);
+  if (!client) return UAAError(res, 401, "invalid_client", "Client authentication failed");
+  if (FormValue(rec, "grant_type") != "refresh_token")
+    return UAAError(res, 400, "unsupported_grant_type", "Only the refresh_token grant is supported");
+  std::optional<Sandbox::OIDCGrant> grant = sb.ConsumeOIDCRefreshToken(FormValue(rec, "refresh_token"));
+  if (!grant) return UAAError(res, 400, "invalid_grant", "The refresh token is invalid or was used already");
+  std::string idToken = sb.MakeIDToken(grant->clusterID, grant->subject);
+  nlohmann::json doc = {{"access_token", idToken},
+                        {"id_token", idToken},
+                        {"refresh_token", sb.IssueOIDCRefreshToken(grant->clusterID, grant->subject)},
+                        {"token_type", "Bearer"},
+                        {"expires_in", o.idTokenLifetime.count()}};
+  res.set_content(doc.dump(), "application/json");
+}
+
+void OIDCDiscovery(Sandbox& sb, httplib::Response& res) {
+  std::string issuer = sb.IdentityIssuer();
+  nlohmann::json doc = {{"issuer", issuer},
+                        {"authorization_endpoint", issuer + "/authorize"},
+                        {"token_endpoint", issuer + "/token"},
+                        {"jwks_uri", issuer + "/keys"},
+                        {"response_types_supported", {"id_token"}},
+                        {"subject_types_supported", {"public"}},
+                        {"id_token_signing_alg_values_supported", {"HS256"}},
+                        {"grant_types_supported", {"refresh_token"}}};
+  res.set_content(doc.dump(), "application/json");
+}
+
 }  // namespace
 
 void InstallTokenRoutes(Sandbox& sandbox) {
+  sandbox.Handle("GET", "/identity/\\.well-known/openid-configuration",
+                 [&sandbox](const httplib::Request&, httplib::Response& res) { OIDCDiscovery(sandbox, res); });
+  sandbox.Handle("POST", "/identity/token",
+                 [&sandbox](const httplib::Request& req, httplib::Response& res) { OIDCToken(sandbox, req, res); });
   sandbox.Handle("POST", "/oidc/token",
                  [&sandbox](const httplib::Request& req, httplib::Response& res) { IAMToken(sandbox, req, res); });
   sandbox.Handle("POST", "/oauth/token",

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "support/e2e.h"
 
@@ -63,6 +64,21 @@ class WindowsBuild : public ::testing::Test {
     return kf::testing::RunProcess(wine_, all, options);
   }
 
+  // Wine's own cmd.exe runs `line` as if typed at its prompt, then tells whether
+  // KUBECONFIG names a file: "exists" or "missing: <value>". The line reaches cmd.exe
+  // through the environment, in Unicode; a batch file is read in the ANSI code page.
+  std::string SetLineInCmd(const E2E& e, const std::string& line) const {
+    const std::string batch = e.home() + "/set-line.cmd";
+    std::ofstream(batch, std::ios::binary) << "@echo off\r\nsetlocal EnableDelayedExpansion\r\n%KF_LINE%\r\n"
+                                              "if exist \"!KUBECONFIG!\" (echo exists) else (echo missing: !KUBECONFIG!)\r\n";
+    ProcessOptions options;
+    options.env["KF_LINE"] = line;
+    options.env["WINEDEBUG"] = "-all";
+    options.env["LANG"] = "C.UTF-8";
+    ProcessResult r = kf::testing::RunProcess(wine_, {"cmd.exe", "/c", WindowsPath(batch)}, options);
+    return r.out.substr(0, r.out.find_first_of("\r\n"));
+  }
+
   std::string exe_;
   std::string wine_;
 };
@@ -97,6 +113,7 @@ TEST_F(WindowsBuild, InitListGetAndConfigDownloadWithTheSetLine) {
   const std::string file = e.PluginDir() + "/clusters/prod-east/kube-config-dal10-prod-east.yml";
   EXPECT_EQ(config.out, "SET KUBECONFIG=" + WindowsPath(file) + "\n");
   EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_EQ(SetLineInCmd(e, config.out.substr(0, config.out.find('\n'))), "exists");
 }
 
 TEST_F(WindowsBuild, RenewedTokensAreWrittenBackIntoBothHostFiles) {
@@ -147,8 +164,10 @@ TEST_F(WindowsBuild, HomeUnderAFolderWithNonAsciiLetters) {
   auto config = Run(e, home, {"cluster-config", "prod-east", "--export"}, {.env = {{"SHELL", std::nullopt}}});
   ASSERT_EQ(config.status, 0) << config.out << config.err;
   const std::string file = home + "/.cirrane/plugins/kubeforge/clusters/prod-east/kube-config-dal10-prod-east.yml";
-  EXPECT_EQ(config.out, "SET KUBECONFIG=\"" + WindowsPath(file) + "\"\n");  // the blanks quote it
+  EXPECT_EQ(config.out, "SET \"KUBECONFIG=" + WindowsPath(file) + "\"\n");  // the blanks quote it
   EXPECT_TRUE(fs::is_regular_file(file));
+  // cmd.exe takes quotes around a value into it: only the quoted assignment names the file
+  EXPECT_EQ(SetLineInCmd(e, config.out.substr(0, config.out.find('\n'))), "exists");
 }
 
 }  // namespace

@@ -58,8 +58,11 @@ TEST_F(HaldenConfigTest, UserArchiveHoldsTheConfigAndTheCaUnderOneTopDirectory) 
   ASSERT_EQ(entries.count(ca), 1u);
   EXPECT_EQ(entries.count(top + "/admin.pem"), 0u);
   EXPECT_EQ(entries.size(), 3u);  // the directory and the two files
-  EXPECT_NE(entries[yml].first.find("server: https://"), std::string::npos);
-  EXPECT_NE(entries[yml].first.find(".orvex.example"), std::string::npos);
+  // the cluster's own API on loopback, never a name to resolve
+  std::string server = halden().FindCluster("prod-east")->cluster.ServerURL;
+  EXPECT_EQ(server, sandbox->ClusterAPIURL() + "/clusters/5e8d2b7c41f94a6e9d3c0b1a2f7e6d58");
+  EXPECT_NE(entries[yml].first.find("server: " + server + "\n"), std::string::npos);
+  EXPECT_EQ(entries[yml].first.find("orvex.example"), std::string::npos);
   EXPECT_NE(entries[yml].first.find("certificate-authority: ca-dal10-prod-east.pem"), std::string::npos);
   EXPECT_EQ(entries[ca].first.rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
   EXPECT_EQ(entries[yml].second, 0644u);
@@ -82,6 +85,37 @@ TEST_F(HaldenConfigTest, YamlFormIsTheConfigAloneWithInlinedCertificates) {
   EXPECT_NE(r.body.find("certificate-authority-data: "), std::string::npos);
   auto admin = Get("/clusters/prod-east/config/admin?format=yaml");
   EXPECT_NE(admin.body.find("client-key-data: "), std::string::npos);
+}
+
+TEST_F(HaldenConfigTest, UserTokensAreIssuedForTheClusterOnTheCallersRefreshToken) {
+  std::string yaml = Get("/clusters/prod-east/config?format=yaml").body;
+  auto value = [&yaml](const std::string& key) {
+    auto at = yaml.find(key + ": ");
+    if (at == std::string::npos) return std::string();
+    at += key.size() + 2;
+    return yaml.substr(at, yaml.find('\n', at) - at);
+  };
+  std::string prodEast = halden().FindCluster("prod-east")->cluster.ID;
+  std::string staging = halden().FindCluster("staging")->cluster.ID;
+  Result<std::string> subject = sandbox->VerifyIDToken(value("id-token"), prodEast);
+  ASSERT_TRUE(subject) << subject.error();
+  EXPECT_EQ(*subject, "sandbox-user");
+  EXPECT_EQ(sandbox->VerifyIDToken(value("id-token"), staging).error(), "the token was issued for another cluster");
+  EXPECT_EQ(value("idp-issuer-url"), sandbox->IdentityIssuer());
+  auto grant = sandbox->ConsumeOIDCRefreshToken(value("refresh-token"));
+  ASSERT_TRUE(grant.has_value());
+  EXPECT_EQ(grant->clusterID, prodEast);
+
+  // without a refresh token of the caller's, or with a spent one, no tokens are issued
+  httplib::Client plain("127.0.0.1", sandbox->Port());
+  std::string bearer = "Bearer " + sandbox->MakeAccessToken(std::chrono::hours(1));
+  for (const char* token : {"", "iam-refresh-unknown"}) {
+    SCOPED_TRACE(token);
+    auto r = plain.Get("/v1/clusters/prod-east/config", {{"Authorization", bearer}, {"X-Auth-Refresh-Token", token}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+    EXPECT_NE(r->body.find("E0012"), std::string::npos) << r->body;
+  }
 }
 
 TEST_F(HaldenConfigTest, UnknownClusterHasNoConfig) {

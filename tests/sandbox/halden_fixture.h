@@ -25,7 +25,8 @@ class HaldenTest : public ::testing::Test {
     // One answered request shows the accept loop runs; a Stop before that point can hang the server thread.
     auto probe = client->Get("/v1/config");
     ASSERT_TRUE(probe && probe->status == 200);
-    client->set_default_headers({{"Authorization", "Bearer " + sandbox->MakeAccessToken(std::chrono::hours(1))}});
+    client->set_default_headers({{"Authorization", "Bearer " + sandbox->MakeAccessToken(std::chrono::hours(1))},
+                                 {"X-Auth-Refresh-Token", sandbox->IssueRefreshToken("iam")}});
   }
   void TearDown() override { sandbox->Stop(); }
 

@@ -9,7 +9,17 @@
 
 namespace kf::testing {
 
-E2E::E2E(E2EOptions options) : options_(std::move(options)) {
+namespace {
+
+sandbox::Options SandboxOptions(const E2EOptions& e) {
+  sandbox::Options o;
+  o.idTokenLifetime = e.idTokenLifetime;
+  return o;
+}
+
+}  // namespace
+
+E2E::E2E(E2EOptions options) : options_(std::move(options)), sandbox_(SandboxOptions(options_)) {
   Status started = sandbox_.Start();
   if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error();
   sandbox_.Halden().LoadSeed(options_.seed);

@@ -23,6 +23,8 @@ struct E2EOptions {
   std::string accountID = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
   // The host's API endpoint; the US South one maps to the sandbox's Halden service.
   std::string hostAPIEndpoint = "https://api.us-south.orvex.example";
+  // Lifetime of the id-tokens in the clusters' user configurations.
+  std::chrono::seconds idTokenLifetime{3600};
 };
 
 class E2E {

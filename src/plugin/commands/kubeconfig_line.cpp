@@ -54,7 +54,14 @@ std::string PrintablePath(const std::string& path, char sep) {
 }
 
 std::string WindowsKubeconfigLine(const std::string& printablePath, bool shellDefined) {
-  if (!shellDefined) return Format("SET KUBECONFIG=%s", printablePath);
+  if (!shellDefined) {
+    // cmd.exe keeps quotes around a value as part of it; quoting the whole assignment
+    // keeps blanks and its special characters in the value without them.
+    std::string path = printablePath;
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    if (path.find_first_of(" &|<>^()") != std::string::npos) return Format("SET \"KUBECONFIG=%s\"", path);
+    return Format("SET KUBECONFIG=%s", path);
+  }
   std::string p = printablePath;
   for (auto& c : p) {
     if (c == '\\') c = '/';

@@ -13,7 +13,8 @@ std::string CleanPath(const std::string& path, char sep);
 std::string PrintablePath(const std::string& path, char sep);
 
 // Windows forms: with SHELL defined, "export KUBECONFIG=/C/..." (backslashes to
-// slashes, a leading "/", first colon removed); otherwise "SET KUBECONFIG=<path>".
+// slashes, a leading "/", first colon removed); otherwise "SET KUBECONFIG=<path>", or
+// SET "KUBECONFIG=<path>" when the path holds a blank or a character cmd.exe treats specially.
 std::string WindowsKubeconfigLine(const std::string& printablePath, bool shellDefined);
 // POSIX form: "export KUBECONFIG=<path>".
 std::string PosixKubeconfigLine(const std::string& printablePath);

@@ -30,7 +30,9 @@ TEST(KubeconfigLine, PathsWithBlanksAreQuotedInEveryForm) {
   EXPECT_EQ(PosixKubeconfigLine(PrintablePath("/home/my user/cfg.yml", '/')),
             "export KUBECONFIG=\"/home/my user/cfg.yml\"");
   EXPECT_EQ(WindowsKubeconfigLine(PrintablePath("C:/Users/my user/cfg.yml", '\\'), false),
-            "SET KUBECONFIG=\"C:\\Users\\my user\\cfg.yml\"");
+            "SET \"KUBECONFIG=C:\\Users\\my user\\cfg.yml\"");
+  // cmd.exe would keep quotes around the value, and run what follows an unquoted "&"
+  EXPECT_EQ(WindowsKubeconfigLine("C:\\R&D (x)\\cfg.yml", false), "SET \"KUBECONFIG=C:\\R&D (x)\\cfg.yml\"");
   EXPECT_EQ(WindowsKubeconfigLine(PrintablePath("C:/Users/my user/cfg.yml", '\\'), true),
             "export KUBECONFIG=/\"C/Users/my user/cfg.yml\"");
 }
