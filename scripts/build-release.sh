@@ -73,9 +73,11 @@ fi
 (cd dist && sha256sum "$(basename "$OUT")" >"$(basename "$OUT").sha256")
 rm -f "dist/versions-$TARGET.txt"
 
-# Paths in the recorded commands are written as the prefix maps write them.
+# The recorded commands name this machine's folders by role.
 BUILD_DIR=$(realpath "$BUILD")
-anonymise() { sed -e "s|$BUILD_DIR|build|g" -e "s|$PREFIX|/kubeforge-deps/prefix|g" -e "s|$ROOT|.|g"; }
+anonymise() {
+  sed -e "s|$BUILD_DIR|\$BUILD_DIR|g" -e "s|$PREFIX|\$DEPS_PREFIX|g" -e "s|$ROOT|\$CHECKOUT|g" -e 's|^[^ ]*ccache ||'
+}
 {
   echo "# What $(basename "$OUT") was built from and with. To rebuild it: check out the commit, then"
   echo "#   KF_DEPS_SOURCES=\"$(grep ' (source package)$' "$PREFIX/versions.txt" | awk '{printf "%s%s=%s", sep, $1, $2; sep=" "}')\" \\"
