@@ -58,6 +58,7 @@ else
   configure "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
     -DKF_HOST_EMBED_ASSETS="$ROOT/$HOST_TOOLS/kf_embed_assets"
   $NICE cmake --build "$BUILD" -j "$JOBS" --target kubeforge
+  # strip writes a new PE time stamp: SOURCE_DATE_EPOCH's, the current time without it.
   x86_64-w64-mingw32-strip -o dist/kubeforge.exe "$BUILD/kubeforge.exe"
   OUT=dist/kubeforge.exe
   # Only DLLs that every Windows installation has.
