@@ -79,7 +79,8 @@ done
 if cmp -s "$A/dist/$BIN" "$B/dist/$BIN"; then
   echo "reproducible: $BIN of $COMMIT is the same from both folders"
 else
-  echo "NOT reproducible: $BIN differs in $(cmp -l "$A/dist/$BIN" "$B/dist/$BIN" | wc -l) bytes" >&2
+  echo "NOT reproducible: $BIN differs: $(stat -c %s "$A/dist/$BIN") and $(stat -c %s "$B/dist/$BIN") bytes," \
+    "$(cmp -l "$A/dist/$BIN" "$B/dist/$BIN" 2>/dev/null | wc -l) of the common bytes differ" >&2
   diff "$A/dist/$BIN.buildinfo" "$B/dist/$BIN.buildinfo" >&2 || true
   status=1
 fi
