@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the static libraries a release binary links, from Debian's own source
-# packages, into a cache folder that later runs reuse:
+# packages, into a cache folder outside the checkout that later runs (and other
+# checkouts) reuse:
 #   libcurl  HTTP and HTTPS only, proxies and gzip/deflate; OpenSSL (Linux) or Schannel (Windows)
 #   libzip   zlib only
 #   yaml-cpp
@@ -9,30 +10,35 @@
 #
 #   scripts/build-deps.sh linux|windows [prefix]
 #
-# Prints nothing on success but the prefix (last line of stdout). The prefix holds
-# include/, lib/ and versions.txt; a finished prefix whose recipe stamp matches is
-# reused as is.
+# Prints nothing on success but the prefix (last line of stdout):
+#   ${KF_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kubeforge/deps}/<target>-<identity>
+# The identity is a hash of this script, the source package versions, the compiler
+# and the Debian packages compiled against; a finished prefix of the same identity
+# is reused as is. The prefix holds include/, lib/ and versions.txt (the identity's
+# inputs and what was built).
+#
+# Source packages come from the machine's own apt sources: a deb-src entry is
+# derived from each deb entry (same address, suites, components and keys) into a
+# private apt configuration in the cache; /etc/apt is read, never written.
+# Downloaded sources stay in the cache's src/; the newest there is used. To take
+# other versions: KF_DEPS_SOURCES="curl=VERSION libzip=VERSION yaml-cpp=VERSION"
+# (e.g. those a release's .buildinfo names), or KF_DEPS_REFRESH=1 for the newest
+# the archive offers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
+SELF=$ROOT/scripts/build-deps.sh
 
 TARGET=${1:-}
 case "$TARGET" in
   linux|windows) ;;
   *) echo "usage: $0 linux|windows [prefix]" >&2; exit 2 ;;
 esac
-DEPS=${KF_DEPS_DIR:-$ROOT/build/deps}
-PREFIX=${2:-$DEPS/$TARGET}
+DEPS=${KF_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kubeforge/deps}
 SRC=$DEPS/src
 JOBS=${KF_JOBS:-2}
 NICE="nice -n 15"
-
-# Bump the number whenever a change here alters what lands in the prefix.
-RECIPE_ID="kubeforge-deps 1 $TARGET"
-if [ -f "$PREFIX/.complete" ] && [ "$(cat "$PREFIX/.complete")" = "$RECIPE_ID" ]; then
-  echo "$PREFIX"
-  exit 0
-fi
+PACKAGES=(curl libzip yaml-cpp)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -51,77 +57,195 @@ need_packages() {
   fi
 }
 
-need_packages dpkg-dev cmake ninja-build pkg-config libssl-dev zlib1g-dev nlohmann-json3-dev libgtest-dev libgmock-dev
-[ "$TARGET" = windows ] && need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+if [ "$TARGET" = windows ]; then
+  CC_PACKAGES=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+  DEV_PACKAGES=(libz-mingw-w64-dev nlohmann-json3-dev googletest)
+  CC_CMD=x86_64-w64-mingw32-gcc-posix
+else
+  CC_PACKAGES=(gcc-12 g++-12 binutils)
+  DEV_PACKAGES=(zlib1g-dev libssl-dev nlohmann-json3-dev)
+  CC_CMD=cc
+fi
+need_packages dpkg-dev cmake ninja-build pkg-config libgtest-dev libgmock-dev "${CC_PACKAGES[@]}" "${DEV_PACKAGES[@]}"
 
-# Source packages of the suite this machine already uses, in a sources file of our
-# own; no other apt source is touched.
-ensure_deb_src() {
-  if apt-get source --print-uris -qq curl >/dev/null 2>&1 &&
-     [ -n "$(apt-get source --print-uris -qq curl 2>/dev/null)" ]; then
-    return
+# --- source packages, through a private apt configuration ---------------------------
+
+APT_DIR=$DEPS/apt
+APT=(apt-get -qq -o "Dir::Etc::SourceList=$APT_DIR/deb-src.list" -o "Dir::Etc::SourceParts=$APT_DIR/sources.list.d"
+     -o "Dir::State::Lists=$APT_DIR/lists" -o "Dir::Cache=$APT_DIR/cache" -o "APT::Sandbox::User=$(id -un)")
+APT_READY=0
+
+# The deb-src twin of every enabled deb entry the machine has: one-line entries of
+# sources.list and *.list, and deb822 stanzas of *.sources (all their fields kept,
+# Signed-By included, whether a path or an inline key). Files apt would not read
+# (other extensions) are not read either.
+derive_deb_src() {
+  local etc_list etc_parts f
+  eval "$(apt-config shell etc_list Dir::Etc::SourceList/f etc_parts Dir::Etc::SourceParts/d)"
+  rm -rf "$APT_DIR/deb-src.list" "$APT_DIR/sources.list.d"
+  mkdir -p "$APT_DIR/sources.list.d" "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
+  : >"$APT_DIR/deb-src.list"
+  for f in "$etc_list" "${etc_parts%/}"/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]\{1,\}/deb-src /p' "$f" >>"$APT_DIR/deb-src.list"
+  done
+  local stanzas=()
+  for f in "${etc_parts%/}"/*.sources; do
+    [ -f "$f" ] && stanzas+=("$f")
+  done
+  if [ "${#stanzas[@]}" -gt 0 ]; then
+    awk '
+      function flush() {
+        if (n > 0 && deb && !disabled) {
+          if (written++) print ""
+          print "Types: deb-src"
+          for (i = 1; i <= n; i++) if (keep[i]) print line[i]
+        }
+        n = 0; deb = 0; disabled = 0
+      }
+      FNR == 1 { flush() }
+      /^#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]/ { line[++n] = $0; keep[n] = keeping; next }
+      {
+        name = tolower(substr($0, 1, index($0, ":") - 1))
+        value = " " substr($0, index($0, ":") + 1) " "
+        gsub(/[ \t]+/, " ", value)
+        keeping = name != "types" && name != "enabled" && name != "architectures"
+        if (name == "types" && value ~ / deb /) deb = 1
+        if (name == "enabled" && tolower(value) ~ /^ (no|false|0) $/) disabled = 1
+        line[++n] = $0; keep[n] = keeping
+      }
+      END { flush() }' "${stanzas[@]}" >"$APT_DIR/sources.list.d/deb-src.sources"
   fi
-  local codename
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$codename" ] || { echo "cannot tell the Debian suite of this machine" >&2; exit 1; }
-  echo "adding deb-src entries for $codename" >&2
-  $SUDO tee /etc/apt/sources.list.d/kubeforge-deb-src.sources >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $codename-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  $SUDO apt-get update -qq >&2
+  if ! grep -q . "$APT_DIR/deb-src.list" "$APT_DIR/sources.list.d/deb-src.sources" 2>/dev/null; then
+    echo "this machine has no enabled deb entry in $etc_list or ${etc_parts%/}/*.list|*.sources:" \
+      "there is no package archive to take the source packages from" >&2
+    exit 1
+  fi
 }
 
-# Unpacks (once) the source package and prints its directory. apt checks the
-# signed Release file and the hashes of every downloaded piece.
-fetch_source() {
-  local pkg=$1 dir
-  mkdir -p "$SRC"
-  dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -1)
-  if [ -z "$dir" ]; then
-    ensure_deb_src
-    (cd "$SRC" && apt-get source -qq "$pkg" >&2)
-    dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | sort | tail -1)
+apt_ready() {
+  [ "$APT_READY" = 1 ] && return
+  derive_deb_src
+  echo "updating the source package lists ($APT_DIR)" >&2
+  "${APT[@]}" update >&2
+  APT_READY=1
+}
+
+pinned_version() {
+  local spec
+  for spec in ${KF_DEPS_SOURCES:-}; do
+    [ "${spec%%=*}" = "$1" ] && { echo "${spec#*=}"; return; }
+  done
+  return 0
+}
+
+# The file name of a downloaded source package of that version (without its epoch).
+dsc_of() { echo "$SRC/$1_${2#*:}.dsc"; }
+
+newest_downloaded() {
+  local dsc
+  dsc=$(find "$SRC" -maxdepth 1 -name "$1_*.dsc" 2>/dev/null | sort -V | tail -1)
+  [ -n "$dsc" ] && sed -n 's/^Version: //p' "$dsc"
+  return 0
+}
+
+# Settles the version of each source package to build, downloading it (once) when
+# it is not in the cache yet. apt checks the signed Release file and the hashes of
+# every downloaded piece.
+declare -A VERSION
+for pkg in "${PACKAGES[@]}"; do
+  version=$(pinned_version "$pkg")
+  [ -z "$version" ] && [ "${KF_DEPS_REFRESH:-0}" != 1 ] && version=$(newest_downloaded "$pkg")
+  if [ -z "$version" ] || [ ! -f "$(dsc_of "$pkg" "$version")" ]; then
+    apt_ready
+    mkdir -p "$SRC"
+    (cd "$SRC" && "${APT[@]}" source --download-only "$pkg${version:+=$version}" >&2) ||
+      { echo "cannot download the source package $pkg${version:+ $version}" >&2; exit 1; }
+    [ -z "$version" ] && version=$(newest_downloaded "$pkg")
   fi
-  [ -n "$dir" ] || { echo "no source for $pkg" >&2; exit 1; }
+  [ -n "$version" ] && [ -f "$(dsc_of "$pkg" "$version")" ] || { echo "no source for $pkg" >&2; exit 1; }
+  VERSION[$pkg]=$version
+done
+
+# --- identity ------------------------------------------------------------------------
+
+# What the prefix is made of; written to versions.txt and hashed into the identity
+# together with this script (and the toolchain file of the cross build).
+inputs() {
+  local p
+  echo "target $TARGET"
+  for p in "${PACKAGES[@]}"; do
+    echo "$p ${VERSION[$p]} (source package)"
+  done
+  for p in "${DEV_PACKAGES[@]}"; do
+    echo "$p $(dpkg-query -W -f='${Version}' "$p")"
+  done
+  echo "compiler $($CC_CMD --version | head -1)"
+  for p in "${CC_PACKAGES[@]}"; do
+    echo "$p $(dpkg-query -W -f='${Version}' "$p")"
+  done
+  echo "cmake $(dpkg-query -W -f='${Version}' cmake)"
+}
+INPUTS=$(inputs)
+IDENTITY=$({
+  echo "$INPUTS"
+  sha256sum <"$SELF"
+  [ "$TARGET" = windows ] && sha256sum <"$ROOT/cmake/mingw-w64.cmake"
+  true
+} | sha256sum | cut -c1-16)
+PREFIX=${2:-$DEPS/$TARGET-$IDENTITY}
+
+if [ -f "$PREFIX/.complete" ] && [ "$(cat "$PREFIX/.complete")" = "$IDENTITY" ]; then
+  echo "$PREFIX"
+  exit 0
+fi
+mkdir -p "$DEPS"
+# One build of an identity at a time; a second caller waits and reuses it.
+exec 9>"$DEPS/.lock-$TARGET-$IDENTITY"
+flock 9
+if [ -f "$PREFIX/.complete" ] && [ "$(cat "$PREFIX/.complete")" = "$IDENTITY" ]; then
+  echo "$PREFIX"
+  exit 0
+fi
+
+# --- build ---------------------------------------------------------------------------
+
+rm -rf "$PREFIX"
+mkdir -p "$PREFIX"
+WORK=$DEPS/work-$TARGET-$IDENTITY
+rm -rf "$WORK"
+mkdir -p "$WORK/src" "$WORK/build"
+
+unpack() {
+  local pkg=$1 dir
+  dir=$WORK/src/$pkg
+  dpkg-source -x "$(dsc_of "$pkg" "${VERSION[$pkg]}")" "$dir" >"$WORK/$pkg-unpack.log" 2>&1 ||
+    { cat "$WORK/$pkg-unpack.log" >&2; exit 1; }
   # Debian's curl series ends with the GnuTLS and NSS flavour patches; the OpenSSL
   # flavour is the tree without them.
-  if [ "$pkg" = curl ] && [ ! -f "$dir/.kf-openssl-flavour" ]; then
+  if [ "$pkg" = curl ]; then
     for p in 99_nss.patch 90_gnutls.patch; do
       (cd "$dir" && patch -R -s -p1 <debian/patches/$p)
     done
-    touch "$dir/.kf-openssl-flavour"
   fi
   echo "$dir"
 }
 
-source_version() {
-  local dsc
-  dsc=$(find "$SRC" -maxdepth 1 -name "$1_*.dsc" | sort | tail -1)
-  sed -n 's/^Version: //p' "$dsc"
-}
-
-CURL_SRC=$(fetch_source curl)
-ZIP_SRC=$(fetch_source libzip)
-YAML_SRC=$(fetch_source yaml-cpp)
-
-rm -rf "$PREFIX"
-mkdir -p "$PREFIX"
-WORK=$DEPS/work-$TARGET
-rm -rf "$WORK"
-mkdir -p "$WORK"
-
+# Neither the cache's folder nor the build's time may reach the objects: source and
+# build paths are mapped to fixed names, archives are written without time stamps
+# or owners, and each package's time is its last changelog entry's.
+MAP="-ffile-prefix-map=$WORK/src=/kubeforge-deps/src -ffile-prefix-map=$WORK/build=/kubeforge-deps/build"
+MAP="$MAP -ffile-prefix-map=$PREFIX=/kubeforge-deps/prefix"
 COMMON=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_INSTALL_LIBDIR=lib
-        -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
+        -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+        -DCMAKE_C_FLAGS="$MAP" -DCMAKE_CXX_FLAGS="$MAP" -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
+for lang in C CXX; do
+  COMMON+=("-DCMAKE_${lang}_ARCHIVE_CREATE=<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>"
+           "-DCMAKE_${lang}_ARCHIVE_APPEND=<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>"
+           "-DCMAKE_${lang}_ARCHIVE_FINISH=<CMAKE_RANLIB> -D <TARGET>")
+done
 if [ "$TARGET" = windows ]; then
   COMMON+=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake")
   ZLIB_ARGS=(-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a)
@@ -133,18 +257,23 @@ else
 fi
 
 build() {
-  local name=$1 src=$2
+  local name=$1 src=$2 epoch
   shift 2
   echo "building $name" >&2
-  $NICE cmake -S "$src" -B "$WORK/$name" "${COMMON[@]}" "$@" >"$WORK/$name.log" 2>&1 ||
-    { tail -40 "$WORK/$name.log" >&2; exit 1; }
-  $NICE cmake --build "$WORK/$name" -j "$JOBS" >>"$WORK/$name.log" 2>&1 &&
-    cmake --install "$WORK/$name" >>"$WORK/$name.log" 2>&1 ||
+  epoch=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp 2>/dev/null || echo 0)
+  SOURCE_DATE_EPOCH=$epoch $NICE cmake -S "$src" -B "$WORK/build/$name" "${COMMON[@]}" "$@" \
+    >"$WORK/$name.log" 2>&1 || { tail -40 "$WORK/$name.log" >&2; exit 1; }
+  SOURCE_DATE_EPOCH=$epoch $NICE cmake --build "$WORK/build/$name" -j "$JOBS" >>"$WORK/$name.log" 2>&1 &&
+    cmake --install "$WORK/build/$name" >>"$WORK/$name.log" 2>&1 ||
     { tail -40 "$WORK/$name.log" >&2; exit 1; }
 }
 
 # libcurl: every protocol but HTTP(S) off, no name or auth libraries. Brotli and
 # zstd stay out: each would be one more library to build for both targets.
+CURL_SRC=$(unpack curl)
+ZIP_SRC=$(unpack libzip)
+YAML_SRC=$(unpack yaml-cpp)
+
 build curl "$CURL_SRC" "${TLS_ARGS[@]}" "${ZLIB_ARGS[@]}" \
   -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DHTTP_ONLY=ON -DCURL_ZLIB=ON \
   -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_NGTCP2=OFF -DUSE_QUICHE=OFF -DUSE_MSH3=OFF \
@@ -160,8 +289,8 @@ build libzip "$ZIP_SRC" "${ZLIB_ARGS[@]}" \
   -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF \
   -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 
-build yaml-cpp "$YAML_SRC" -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF -DYAML_CPP_BUILD_CONTRIB=OFF \
-  -DYAML_BUILD_SHARED_LIBS=OFF
+build yaml-cpp "$YAML_SRC" -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
+  -DYAML_CPP_BUILD_CONTRIB=OFF -DYAML_BUILD_SHARED_LIBS=OFF
 
 # nlohmann-json is headers only: linked in on their own, so that a cross build
 # never has the host's /usr/include on its path.
@@ -174,22 +303,12 @@ if [ "$TARGET" = windows ]; then
 fi
 
 {
-  echo "target $TARGET"
-  echo "curl $(source_version curl)"
-  echo "libzip $(source_version libzip)"
-  echo "yaml-cpp $(source_version yaml-cpp)"
-  echo "nlohmann-json $(dpkg-query -W -f='${Version}' nlohmann-json3-dev) (nlohmann-json3-dev)"
-  [ "$TARGET" = windows ] && echo "googletest $(dpkg-query -W -f='${Version}' googletest) (googletest)"
-  if [ "$TARGET" = windows ]; then
-    echo "zlib $(dpkg-query -W -f='${Version}' libz-mingw-w64-dev) (libz-mingw-w64-dev)"
-    echo "tls schannel"
-  else
-    echo "zlib $(dpkg-query -W -f='${Version}' zlib1g-dev) (zlib1g-dev)"
-    echo "openssl $(dpkg-query -W -f='${Version}' libssl-dev) (libssl-dev)"
-  fi
+  echo "identity $IDENTITY"
+  echo "$INPUTS"
+  [ "$TARGET" = windows ] && echo "tls schannel" || echo "tls openssl"
   echo "curl features: $(sed -n 's/^#define LIBCURL_VERSION "\(.*\)"/\1/p' "$PREFIX/include/curl/curlver.h")," \
        "$(grep -o 'supported_features=.*' "$PREFIX/lib/pkgconfig/libcurl.pc" 2>/dev/null || true)"
 } >"$PREFIX/versions.txt"
 rm -rf "$WORK"
-echo "$RECIPE_ID" >"$PREFIX/.complete"
+echo "$IDENTITY" >"$PREFIX/.complete"
 echo "$PREFIX"

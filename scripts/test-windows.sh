@@ -27,11 +27,6 @@ export KF_WINE=$WINE
 
 # kubeforge.exe and the cross-compiled tests (the release binary's recipe).
 ./scripts/build-release.sh windows >/dev/null
-PREFIX=$(./scripts/build-deps.sh windows | tail -1)
-BUILD=${KF_WINDOWS_TEST_BUILD_DIR:-build/windows-tests}
-$NICE cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_DEPS_PREFIX="$PREFIX" \
-  -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-  -DKF_HOST_EMBED_ASSETS="$ROOT/build/release-host-tools/kf_embed_assets" >/dev/null
 
 export WINEPREFIX=$ROOT/build/wine-prefix
 export WINEDEBUG=-all
@@ -46,6 +41,11 @@ $NICE "$WINE" wineboot --init >/dev/null 2>&1 </dev/null || true
 
 failed=0
 if [ "$MODE" != --e2e-only ]; then
+  PREFIX=$(./scripts/build-deps.sh windows | tail -1)
+  BUILD=${KF_WINDOWS_TEST_BUILD_DIR:-build/windows-tests}
+  $NICE cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKF_DEPS_PREFIX="$PREFIX" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+    -DKF_HOST_EMBED_ASSETS="$ROOT/build/release-host-tools/kf_embed_assets" >/dev/null
   $NICE cmake --build "$BUILD" -j "$JOBS"
   for t in "$BUILD"/tests/*_tests.exe; do
     echo "== $(basename "$t")"

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite,
-# then a short run of every fuzz target (skipped with KF_FUZZ_SMOKE=0).
+# then the Windows tier: the release kubeforge.exe under Wine against the sandbox
+# (skipped with KF_WINDOWS_TIER=0), then a short run of every fuzz target (skipped
+# with KF_FUZZ_SMOKE=0).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -17,6 +19,13 @@ cmake --build "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" "$@")
+if [ "${KF_WINDOWS_TIER:-1}" != 0 ]; then
+  # The end-to-end tier only: the cross-compiled unit suite under Wine would add
+  # about a quarter of an hour (scripts/test-windows.sh runs it).
+  started=$(date +%s)
+  KF_TEST_BUILD_DIR=$BUILD ./scripts/test-windows.sh --e2e-only
+  echo "Windows tier: $(($(date +%s) - started)) s"
+fi
 if [ "${KF_FUZZ_SMOKE:-1}" != 0 ]; then
   ./scripts/fuzz.sh --smoke
 fi
