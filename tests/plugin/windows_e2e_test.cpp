@@ -129,10 +129,12 @@ TEST_F(WindowsBuild, RenewedTokensAreWrittenBackIntoBothHostFiles) {
   EXPECT_NE(cirAfter["IAMToken"], cirBefore["IAMToken"]);
   EXPECT_NE(cirAfter["IAMRefreshToken"], cirBefore["IAMRefreshToken"]);
   EXPECT_NE(cfAfter, cfBefore);
-  // No temporary file of the save is left behind.
+  // No temporary file of the save is left behind (the lock file stays, by design).
   for (const auto& entry : fs::directory_iterator(fs::path(e.HostFile()).parent_path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".config.json."), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".config.json.kf-tmp-"), std::string::npos) << entry.path();
   }
+  EXPECT_TRUE(fs::exists(fs::path(e.HostFile()).parent_path() / ".config.json.kf-lock"))
+      << "the renewal ran under our runs' lock";
 }
 
 TEST_F(WindowsBuild, TraceGoesToTheNamedFile) {

@@ -10,7 +10,11 @@ namespace kf::configuration {
 
 std::string LockFilePath(const std::string& file) {
   std::filesystem::path target = PathFromUtf8(file);
-  return Utf8FromPath(target.parent_path() / PathFromUtf8("." + Utf8FromPath(target.filename()) + ".kf-lock"));
+  // Appended, not added: GCC 12 at -O2 warns (falsely, -Wrestrict) on "." + text + text.
+  std::string name = ".";
+  name += Utf8FromPath(target.filename());
+  name += ".kf-lock";
+  return Utf8FromPath(target.parent_path() / PathFromUtf8(name));
 }
 
 FileLock::Hold::~Hold() {
