@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/time.h"
 #include "halden.h"
 #include "sandbox.h"
 
@@ -77,15 +78,11 @@ std::string Timestamp(const std::string& serviceDate) {
   return "2017-08-01T10:00:00Z";
 }
 
-std::time_t Seconds(const std::string& rfc3339) {
-  std::tm tm{};
-  if (!strptime(rfc3339.c_str(), "%Y-%m-%dT%H:%M:%S", &tm)) return 0;
-  return timegm(&tm);
-}
-
 // The age column as the API server words it ("45s", "5m10s", "3h", "12d", "2y30d").
 std::string Age(const std::string& rfc3339) {
-  long long s = static_cast<long long>(std::time(nullptr) - Seconds(rfc3339));
+  auto at = ParseRFC3339(rfc3339);
+  long long s = at ? std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() - *at).count()
+                   : static_cast<long long>(std::time(nullptr));
   if (s < 0) s = 0;
   auto n = [](long long v) { return std::to_string(v); };
   long long m = s / 60, h = s / 3600, d = s / 86400, y = d / 365;
@@ -308,29 +305,28 @@ void ServeResource(const HaldenCluster& hc, const Target& t, bool table, httplib
   for (const char* ns : kNamespaces) knownNamespace = knownNamespace || t.ns == ns;
   if (!knownNamespace) return SendStatus(res, 404, "NotFound", "namespaces \"" + t.ns + "\" not found",
                                          {{"name", t.ns}, {"kind", "namespaces"}});
+  // The named object, the list, or either as the Table that `kubectl get` asks for.
+  auto send = [&](const json& items, const char* listKind, const std::vector<Column>& columns,
+                  std::pair<json, json> (*row)(const json&)) {
+    if (!t.name.empty() && items.empty()) return missing(t.name);
+    if (table) {
+      std::vector<std::pair<json, json>> rows;
+      for (const auto& item : items) rows.push_back(row(item));
+      return SendJSON(res, 200, Table(columns, rows));
+    }
+    SendJSON(res, 200, t.name.empty() ? List(listKind, items) : items[0]);
+  };
   if (t.resource == "nodes") {
     json items = json::array();
     for (const auto& w : hc.workers)
       if (t.name.empty() || w.ID == t.name) items.push_back(Node(hc, w));
-    if (!t.name.empty() && items.empty()) return missing(t.name);
-    if (table) {
-      std::vector<std::pair<json, json>> rows;
-      for (const auto& n : items) rows.push_back(NodeRow(n));
-      return SendJSON(res, 200, Table(kNodeColumns, rows));
-    }
-    return SendJSON(res, 200, t.name.empty() ? List("NodeList", items) : items[0]);
+    return send(items, "NodeList", kNodeColumns, NodeRow);
   }
   if (t.resource == "namespaces") {
     json items = json::array();
     for (const char* ns : kNamespaces)
       if (t.name.empty() || t.name == ns) items.push_back(Namespace(hc, ns));
-    if (!t.name.empty() && items.empty()) return missing(t.name);
-    if (table) {
-      std::vector<std::pair<json, json>> rows;
-      for (const auto& n : items) rows.push_back(NamespaceRow(n));
-      return SendJSON(res, 200, Table(kNamespaceColumns, rows));
-    }
-    return SendJSON(res, 200, t.name.empty() ? List("NamespaceList", items) : items[0]);
+    return send(items, "NamespaceList", kNamespaceColumns, NamespaceRow);
   }
   // No workload runs in a sandbox cluster.
   if (!t.name.empty()) return missing(t.name);

@@ -27,6 +27,29 @@
 namespace kf::sandbox {
 namespace {
 
+struct ServeFailures {
+  const char* noPort;
+  const char* stopped;
+};
+
+// Binds `server` to a free port of 127.0.0.1 and runs its accept loop on `thread`.
+// Answers only once the loop runs: a Stop before that would be lost (the server
+// ignores it then).
+Result<int> ServeOnLoopback(httplib::Server& server, std::unique_ptr<std::thread>& thread, ServeFailures failures) {
+  int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0) return Error{failures.noPort};
+  auto listenEnded = std::make_shared<std::atomic<bool>>(false);
+  thread = std::make_unique<std::thread>([&server, listenEnded] {
+    server.listen_after_bind();
+    *listenEnded = true;
+  });
+  while (!server.is_running()) {
+    if (*listenEnded) return Error{failures.stopped};
+    std::this_thread::yield();
+  }
+  return port;
+}
+
 std::string UrlDecode(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -205,19 +228,10 @@ Status Sandbox::Start() {
   }
   routes_.clear();
 
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) return Error{"cannot bind a port on 127.0.0.1"};
-  auto listenEnded = std::make_shared<std::atomic<bool>>(false);
-  thread_ = std::make_unique<std::thread>([this, listenEnded] {
-    server_->listen_after_bind();
-    *listenEnded = true;
-  });
-  // Stop before the accept loop runs would be lost (the server ignores it then),
-  // so Start returns only once the loop is running.
-  while (!server_->is_running()) {
-    if (*listenEnded) return Error{"the server stopped before it was ready"};
-    std::this_thread::yield();
-  }
+  Result<int> port = ServeOnLoopback(*server_, thread_, {"cannot bind a port on 127.0.0.1",
+                                                       "the server stopped before it was ready"});
+  if (!port) return port.failure();
+  port_ = *port;
   // The clusters speak HTTPS even when the services do not: their clients require it.
   return startClusterAPI();
 }
@@ -239,17 +253,11 @@ Status Sandbox::startClusterAPI() {
   clusterServer_->Put(".*", serve);
   clusterServer_->Patch(".*", serve);
   clusterServer_->Delete(".*", serve);
-  clusterPort_ = clusterServer_->bind_to_any_port("127.0.0.1");
-  if (clusterPort_ <= 0) return Error{"cannot bind a port on 127.0.0.1 for the clusters"};
-  auto listenEnded = std::make_shared<std::atomic<bool>>(false);
-  clusterThread_ = std::make_unique<std::thread>([this, listenEnded] {
-    clusterServer_->listen_after_bind();
-    *listenEnded = true;
-  });
-  while (!clusterServer_->is_running()) {
-    if (*listenEnded) return Error{"the clusters' server stopped before it was ready"};
-    std::this_thread::yield();
-  }
+  Result<int> port = ServeOnLoopback(*clusterServer_, clusterThread_,
+                                     {"cannot bind a port on 127.0.0.1 for the clusters",
+                                      "the clusters' server stopped before it was ready"});
+  if (!port) return port.failure();
+  clusterPort_ = *port;
   halden_->SetClusterAPI(ClusterAPIURL());
   return {};
 }
