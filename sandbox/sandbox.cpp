@@ -355,6 +355,7 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
     rec.headers = req.headers;
     rec.body = req.body;
     rec.connection = number;
+    rec.received = std::chrono::steady_clock::now();
     requests_.push_back(std::move(rec));
     for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
       if (it->method != req.method || it->path != req.path) continue;

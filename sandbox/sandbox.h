@@ -27,6 +27,7 @@ struct RecordedRequest {
   httplib::Headers headers;
   std::string body;
   int connection = 0;  // 1, 2, ...: which connection carried it
+  std::chrono::steady_clock::time_point received;  // when the sandbox read it
   std::string Header(const std::string& name) const;
   // The form-encoded body as name -> values.
   std::map<std::string, std::vector<std::string>> Form() const;

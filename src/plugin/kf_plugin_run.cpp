@@ -1,12 +1,21 @@
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "plugin/commands/app.h"
 #include "plugin/commands/flags.h"
 #include "plugin/commands/init.h"
+#include "plugin/commands/registry.h"
+#include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/run_head.h"
 #include "plugin/resources/settings.h"
 #include "plugin/kf_plugin.h"
+#include "plugin/update_reminder.h"
+#include "plugin/user_messages.h"
 #include "plugin/models/command_table.h"
+#include "sdk/common/failure.h"
 #include "sdk/plugin/plugin_context.h"
+#include "sdk/terminal/gated_ui.h"
 #include "sdk/terminal/ui.h"
 #include "sdk/configuration/home.h"
 #include "sdk/trace/trace.h"
@@ -15,6 +24,17 @@ namespace kf::plugin {
 namespace {
 
 std::string EnvOrEmpty(const char* name) { return configuration::ProcessEnv(name).value_or(""); }
+
+// A command whose requests carry the user's token, run for itself (not for its help).
+bool SendsTokens(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  const commands::CommandRow* row = commands::FindCommand(args[0]);
+  if (!row || !commands::BuildsClient(row->frame)) return false;
+  for (const auto& arg : args) {
+    if (arg == "-h" || arg == "--help" || arg == "-help") return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -26,6 +46,8 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
 
   if (!ui_) ui_ = terminal::NewStdUI();
 
+  // Declared before the UI that waits for it, so that it outlives every use.
+  resources::RunHead head;
   if (!args.empty() && args[0] != "init") {
     trace::Logf("Performing auto-init");
     if (commands::IsNewLogin(context)) {
@@ -42,20 +64,42 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
       insecure = true;
     }
     trace::Logf("Validate endpoint: %s", endpoint);
-    commands::ValidateHaldenEndpoint(context, *ui_, endpoint, insecure, true);
+    commands::StartEndpointProbe(context, *ui_, endpoint, insecure, head);
+  }
+
+  // An expired token is renewed now, while the probe is on its way, not after it.
+  if (SendsTokens(args)) {
+    auto renewed = resources::RenewIAMTokenIfNeeded(
+        context, [](std::int64_t seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); });
+    head.renewal = renewed ? Status::Ok() : Status(renewed.failure());
   }
 
   // Notices would precede a JSON document and make it unreadable to its consumer.
+  // Their lookups go out now; they are printed before the command's first output.
   if (!commands::IsFlag("export", args) && !commands::IsFlag("s", args) && !commands::IsFlag("json", args)) {
-    CheckMessages(context, *ui_);
-    CheckPluginVersion(context, *ui_);
+    std::shared_ptr<EarlyMessages> messages = FetchMessagesAhead(context, head);
+    std::shared_ptr<EarlyVersionList> versions = LookUpVersionsAhead(context, head);
+    head.Then([this, &context, messages, versions] {
+      plugin::CheckMessages(context, *ui_, SystemNow, messages.get());
+      plugin::CheckPluginVersion(context, *ui_, GetMetadata().Version, SystemNow, versions.get());
+    });
   }
 
+  terminal::GatedUI ui(*ui_, [&head] { return head.passed(); }, [&head] { head.Settle(); });
   cli::CommandHelpTemplate() = models::HelpTemplate();
-  auto app = commands::GetCLIApp(context, *ui_);
+  auto app = commands::GetCLIApp(context, ui, &head);
   std::vector<std::string> full{"kube"};
   full.insert(full.end(), args.begin(), args.end());
-  app.Run(full);
+  try {
+    app.Run(full);
+  } catch (const RunFailure&) {
+    // the probe was first in line: its failure is the one reported
+    head.Settle();
+    ui.Release();
+    throw;
+  }
+  head.Settle();
+  ui.Release();
 
   if (trace::Logger().CanClose()) trace::Logger().Close();
 }

@@ -1,10 +1,14 @@
 #include "plugin/update_reminder.h"
 
 #include <charconv>
+#include <future>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "model/record.h"
+#include "plugin/resources/run_head.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/terminal/colors.h"
@@ -17,6 +21,12 @@ namespace kf::plugin {
 struct PluginListItem {
   std::string Version;
   std::string Updated;  // RFC 3339
+};
+
+using VersionList = std::optional<std::vector<PluginListItem>>;
+
+struct EarlyVersionList {
+  std::shared_future<VersionList> list;
 };
 
 }  // namespace kf::plugin
@@ -62,8 +72,8 @@ std::string ListText(const std::vector<PluginListItem>& items) {
 }
 
 // The version list of the repository at `address`; nothing when it cannot be had.
-std::optional<std::vector<PluginListItem>> FetchVersionList(const std::string& address) {
-  rest::DefaultTransport().totalTimeout = kVersionLookupTimeout;
+// The caller has set the lookup's time limit on the default transport.
+VersionList FetchVersionList(const std::string& address) {
   rest::Client client;
   trace::Logf("calling plugin list endpoint: %s", address);
   std::vector<PluginListItem> items;
@@ -105,26 +115,56 @@ Result<VersionType> getVersion(std::string_view text) {
   return VersionType{number(parts[0]), number(parts[1]), number(parts[2])};
 }
 
-VersionType getLatestPluginVersion(sdk::PluginContext& context, plgnEnvironment environment, const Clock& now) {
-  EnvironmentKeys keys = KeysOf(environment);
+namespace {
+
+// The cached latest version while the cache is fresh.
+std::optional<VersionType> CachedLatestVersion(sdk::PluginContext& context, const EnvironmentKeys& keys,
+                                               const Clock& now, bool traced) {
   sdk::PluginConfig& config = context.PluginConfig();
   std::string cached = resources::GetConfigWithDefault(keys.value, config, "");
   std::string checked = resources::GetConfigWithDefault(keys.checked, config, "");
-  if (!cached.empty() && !checked.empty()) {
-    trace::Logf("Located cached latest version: %s @ %s", cached, checked);
-    if (auto at = ParseRFC3339(checked)) {
-      std::int64_t elapsed = SecondsBetween(*at, now());
-      trace::Logf("Last cache check %s.  Threshold is %s", std::to_string(elapsed),
-                  std::to_string(resources::LatestVersionCheckThresh));
-      if (elapsed < resources::LatestVersionCheckThresh) {
-        trace::Logf("Cache is still valid, returning value: %s", cached);
-        if (auto version = getVersion(cached)) return *version;
-      }
-    }
+  if (cached.empty() || checked.empty()) return std::nullopt;
+  if (traced) trace::Logf("Located cached latest version: %s @ %s", cached, checked);
+  auto at = ParseRFC3339(checked);
+  if (!at) return std::nullopt;
+  std::int64_t elapsed = SecondsBetween(*at, now());
+  if (traced) {
+    trace::Logf("Last cache check %s.  Threshold is %s", std::to_string(elapsed),
+                std::to_string(resources::LatestVersionCheckThresh));
   }
+  if (elapsed >= resources::LatestVersionCheckThresh) return std::nullopt;
+  if (traced) trace::Logf("Cache is still valid, returning value: %s", cached);
+  auto version = getVersion(cached);
+  return version ? std::optional<VersionType>(*version) : std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<EarlyVersionList> LookUpVersionsAhead(sdk::PluginContext& context, resources::RunHead& head,
+                                                      const Clock& now) {
+  EnvironmentKeys keys = KeysOf(getEnvironment(context));
+  if (CachedLatestVersion(context, keys, now, false)) return nullptr;
+  rest::DefaultTransport().totalTimeout = kVersionLookupTimeout;
+  auto early = std::make_shared<EarlyVersionList>();
+  early->list = head.Ahead([address = keys.address] { return FetchVersionList(address); });
+  return early;
+}
+
+VersionType getLatestPluginVersion(sdk::PluginContext& context, plgnEnvironment environment, const Clock& now,
+                                   const EarlyVersionList* early) {
+  EnvironmentKeys keys = KeysOf(environment);
+  if (auto cached = CachedLatestVersion(context, keys, now, true)) return *cached;
 
   VersionType latest;
-  if (auto items = FetchVersionList(keys.address)) {
+  VersionList fetched;
+  if (early && early->list.valid()) {
+    fetched = early->list.get();
+  } else {
+    rest::DefaultTransport().totalTimeout = kVersionLookupTimeout;
+    fetched = FetchVersionList(keys.address);
+  }
+  sdk::PluginConfig& config = context.PluginConfig();
+  if (auto& items = fetched) {
     trace::Logf("located kf versions: %s", ListText(*items));
     if (!items->empty()) {
       const std::string& text = items->back().Version;
@@ -140,9 +180,10 @@ VersionType getLatestPluginVersion(sdk::PluginContext& context, plgnEnvironment 
   return latest;
 }
 
-void CheckPluginVersion(sdk::PluginContext& context, terminal::UI& ui, const VersionType& current, const Clock& now) {
+void CheckPluginVersion(sdk::PluginContext& context, terminal::UI& ui, const VersionType& current, const Clock& now,
+                        const EarlyVersionList* early) {
   plgnEnvironment environment = getEnvironment(context);
-  VersionType latest = getLatestPluginVersion(context, environment, now);
+  VersionType latest = getLatestPluginVersion(context, environment, now, early);
   if (!Older(current, latest)) return;
   if (messagePrintedRecently(context, environment, now)) return;
   std::string command = environment == plgnEnvironment::stage ? "cir plugin update kubeforge -r stage"

@@ -2,6 +2,7 @@
 // The update reminder: looks up the latest published version of this plugin (at
 // most every 6 hours) and tells the user when the running one is older (at most
 // every 6 hours). Best effort: any failure just leaves the reminder out.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@
 
 namespace kf::terminal {
 class UI;
+}
+namespace kf::plugin::resources {
+class RunHead;
 }
 
 namespace kf::plugin {
@@ -26,13 +30,20 @@ plgnEnvironment getEnvironment(const sdk::PluginContext& context);
 // Three dot-separated parts; a part that is not a number counts as 0.
 Result<sdk::plugin::VersionType> getVersion(std::string_view text);
 
-// The latest published version, 0.0.0 when unknown.
+// The version list asked for ahead of the run's output, beside the endpoint probe.
+struct EarlyVersionList;
+// Starts the lookup on another thread when the cached version is stale; nothing when it is fresh.
+std::shared_ptr<EarlyVersionList> LookUpVersionsAhead(sdk::PluginContext& context, resources::RunHead& head,
+                                                      const Clock& now = SystemNow);
+
+// The latest published version, 0.0.0 when unknown; from `early` when it was looked up ahead.
 sdk::plugin::VersionType getLatestPluginVersion(sdk::PluginContext& context, plgnEnvironment environment,
-                                                const Clock& now = SystemNow);
+                                                const Clock& now = SystemNow,
+                                                const EarlyVersionList* early = nullptr);
 
 // Prints the reminder when `current` is older than the latest version and it was
 // not printed recently.
 void CheckPluginVersion(sdk::PluginContext& context, terminal::UI& ui, const sdk::plugin::VersionType& current,
-                        const Clock& now = SystemNow);
+                        const Clock& now = SystemNow, const EarlyVersionList* early = nullptr);
 
 }  // namespace kf::plugin

@@ -8,7 +8,7 @@
 
 namespace kf::plugin::commands {
 
-cli::App GetCLIApp(sdk::PluginContext& context, terminal::UI& ui) {
+cli::App GetCLIApp(sdk::PluginContext& context, terminal::UI& ui, resources::RunHead* head) {
   cli::App app;
   app.name = "cirrane kf";
   app.out = &ui.Writer();
@@ -20,7 +20,9 @@ cli::App GetCLIApp(sdk::PluginContext& context, terminal::UI& ui) {
     c.flags = entry.flags;
     // A table command without a row would do nothing; the registry test keeps the two in step.
     if (const CommandRow* row = FindCommand(entry.name)) {
-      c.action = [row, &context, &ui](cli::Context& cliContext) { RunCommand(*row, ui, context, cliContext); };
+      c.action = [row, &context, &ui, head](cli::Context& cliContext) {
+        RunCommand(*row, ui, context, cliContext, head);
+      };
     }
     app.commands.push_back(std::move(c));
   }

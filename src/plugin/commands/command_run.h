@@ -18,6 +18,7 @@ struct CommandRun {
   cli::Context& cli;
   const std::vector<std::string>& args;          // positional arguments
   resources::HaldenEndpoint* endpoint = nullptr;  // set by frames that build the API client
+  resources::RunHead* head = nullptr;             // the run's probe, when it runs beside the command
   bool dedicated = false;                         // known only in frames that ask
   bool json = false;                              // --json
   bool silent = false;                            // -s

@@ -19,6 +19,6 @@ std::map<std::string, std::string> WalkStruct(const model::ErrorResponse& record
 
 // Whether the signed-in account is a dedicated-environment one; the answer is
 // cached in the plugin settings and asked of the API only when not known.
-bool isDedicated(sdk::PluginContext& context, terminal::UI& ui);
+bool isDedicated(sdk::PluginContext& context, terminal::UI& ui, resources::RunHead* head = nullptr);
 
 }  // namespace kf::plugin::commands

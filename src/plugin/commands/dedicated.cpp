@@ -14,7 +14,7 @@
 
 namespace kf::plugin::commands {
 
-bool isDedicated(sdk::PluginContext& context, terminal::UI& ui) {
+bool isDedicated(sdk::PluginContext& context, terminal::UI& ui, resources::RunHead* head) {
   auto& config = context.PluginConfig();
   std::string cached = resources::GetConfigWithDefault(resources::ConfigDedicatedFlag, config, "");
   bool result = false;
@@ -24,6 +24,7 @@ bool isDedicated(sdk::PluginContext& context, terminal::UI& ui) {
                         "strconv.ParseBool: parsing " + Quote(cached) + ": invalid syntax"));
   }
   resources::HaldenEndpoint endpoint(context, "", "");
+  endpoint.Head = head;
   auto answer = endpoint.IsDedicated();
   std::string error = answer.ok() ? "" : answer.error();
   // No configuration for the account (404, or an empty answer) means an ordinary account.

@@ -12,3 +12,7 @@ class UI;  // sdk/terminal/ui.h
 namespace kf::sdk {
 class PluginContext;  // sdk/plugin/plugin_context.h
 }  // namespace kf::sdk
+
+namespace kf::plugin::resources {
+class RunHead;  // plugin/resources/run_head.h
+}  // namespace kf::plugin::resources

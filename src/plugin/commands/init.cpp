@@ -3,6 +3,7 @@
 #include "plugin/commands/failure.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/resources/run_head.h"
 #include "plugin/resources/settings.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/format.h"
@@ -29,7 +30,10 @@ std::string DefaultEndpointForHost(const std::string& hostAPIEndpoint) {
   return "";
 }
 
-bool ValidateHaldenEndpoint(sdk::PluginContext& ctx, terminal::UI& ui, std::string endpoint, bool insecure,
+namespace {
+
+// The address completed and checked, the settings written: what comes before the probe.
+std::string PrepareEndpoint(sdk::PluginContext& ctx, terminal::UI& ui, std::string endpoint, bool insecure,
                             bool silent) {
   auto& config = ctx.PluginConfig();
   if (!endpoint.empty()) {
@@ -46,13 +50,41 @@ bool ValidateHaldenEndpoint(sdk::PluginContext& ctx, terminal::UI& ui, std::stri
   }
   SetConfig(ConfigCirAPIEndpoint, ctx.APIEndpoint(), config);
   SetConfig(ConfigContAPIEndpoint, endpoint, config);
-  if (auto probe = ImportConfigFromHaldenAPI(config); !probe.ok()) {
+  return endpoint;
+}
+
+// A failed probe leaves the key's own name as the endpoint and ends the run.
+void ProbeVerdict(sdk::PluginContext& ctx, terminal::UI& ui, const std::string& endpoint,
+                  const ProbeAnswer& answer) {
+  auto& config = ctx.PluginConfig();
+  if (!answer.status.ok()) {
     SetConfig(ConfigContAPIEndpoint, std::string(ConfigContAPIEndpoint), config);
     trace::Logln("New endpoint is:", endpoint);
     FailWithError(i18n::T("Could not access endpoint"), ui);
   }
+  std::string spoke = answer.http2 ? endpoint : std::string();
+  if (GetConfigWithDefault(ConfigEndpointHTTP2, config, "") != spoke) SetConfig(ConfigEndpointHTTP2, spoke, config);
+}
+
+}  // namespace
+
+bool ValidateHaldenEndpoint(sdk::PluginContext& ctx, terminal::UI& ui, std::string endpoint, bool insecure,
+                            bool silent) {
+  endpoint = PrepareEndpoint(ctx, ui, std::move(endpoint), insecure, silent);
+  ProbeVerdict(ctx, ui, endpoint, SendProbe(ProbeAddress(ctx.PluginConfig())));
   if (!silent) ui.Ok();
   return true;
+}
+
+void StartEndpointProbe(sdk::PluginContext& ctx, terminal::UI& ui, std::string endpoint, bool insecure,
+                        RunHead& head) {
+  auto& config = ctx.PluginConfig();
+  std::string storedEndpoint = GetConfigWithDefault(ConfigContAPIEndpoint, config, "");
+  bool sameLogin = GetConfigWithDefault(ConfigCirAPIEndpoint, config, "") == ctx.APIEndpoint();
+  endpoint = PrepareEndpoint(ctx, ui, std::move(endpoint), insecure, true);
+  bool validatedBefore = sameLogin && !endpoint.empty() && storedEndpoint == endpoint;
+  head.StartProbe(ProbeAddress(config), validatedBefore,
+                  [&ctx, &ui, endpoint](const ProbeAnswer& answer) { ProbeVerdict(ctx, ui, endpoint, answer); });
 }
 
 bool IsNewLogin(sdk::PluginContext& ctx) {

@@ -13,6 +13,7 @@ namespace kf::plugin::commands {
 // nothing from the frame but the context and the UI.
 void ShowMessages(CommandRun& run) {
   auto endpoint = resources::GetHaldenEndpoint(run.context, "", "");
+  endpoint->Head = run.head;
   auto messages = endpoint->GetMessages();
   if (!messages) {
     run.ui.Say(i18n::T("User Messages Problem"));

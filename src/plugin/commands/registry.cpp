@@ -6,6 +6,7 @@
 #include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/resources/halden_endpoint.h"
+#include "plugin/resources/run_head.h"
 #include "sdk/cli/cli.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"
@@ -31,6 +32,13 @@ std::vector<Step> StepsOf(Frame frame) {
 }
 
 }  // namespace
+
+bool BuildsClient(Frame frame) {
+  for (Step step : StepsOf(frame)) {
+    if (step == Step::Client) return true;
+  }
+  return false;
+}
 
 const std::vector<CommandRow>& CommandRegistry() {
   static const std::vector<CommandRow> rows = {
@@ -85,15 +93,20 @@ const CommandRow* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-void RunCommand(const CommandRow& row, terminal::UI& ui, sdk::PluginContext& context, cli::Context& c) {
+void RunCommand(const CommandRow& row, terminal::UI& ui, sdk::PluginContext& context, cli::Context& c,
+                resources::RunHead* head) {
   CommandRun run{ui, context, c, c.Args()};
+  // Handlers of the other frames write settings and make requests of their own.
+  if (head && !BuildsClient(row.frame)) head->Settle();
+  run.head = head;
   std::unique_ptr<resources::HaldenEndpoint> client;
   for (Step step : StepsOf(row.frame)) {
     switch (step) {
       case Step::SignedIn: AssertConfigured(context, ui); break;
-      case Step::Dedicated: run.dedicated = isDedicated(context, ui); break;
+      case Step::Dedicated: run.dedicated = isDedicated(context, ui, head); break;
       case Step::Client:
         client = resources::GetHaldenEndpoint(context, "", "");
+        client->Head = head;
         run.endpoint = client.get();
         break;
     }

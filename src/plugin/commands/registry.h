@@ -23,7 +23,12 @@ const std::vector<CommandRow>& CommandRegistry();
 // The row of `name`, or nullptr when no command of that name is registered.
 const CommandRow* FindCommand(std::string_view name);
 
-// Runs the frame's checks, then the handler.
-void RunCommand(const CommandRow& row, terminal::UI& ui, sdk::PluginContext& context, cli::Context& c);
+// Whether the frame builds the API client: its requests carry the user's tokens.
+bool BuildsClient(Frame frame);
+
+// Runs the frame's checks, then the handler. With `head`, requests go out beside the
+// run's endpoint probe where that is safe; a frame without the client settles it first.
+void RunCommand(const CommandRow& row, terminal::UI& ui, sdk::PluginContext& context, cli::Context& c,
+                resources::RunHead* head = nullptr);
 
 }  // namespace kf::plugin::commands

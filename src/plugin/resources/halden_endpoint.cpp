@@ -1,6 +1,7 @@
 #include "plugin/resources/halden_endpoint.h"
 
 #include "plugin/resources/halden_pipeline.h"
+#include "plugin/resources/run_head.h"
 
 #include <chrono>
 #include <ctime>
@@ -228,8 +229,10 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
   }
 
   model::ErrorResponse failure;
+  beforeSending(method);
   rest::Outcome outcome = client().Do(request, result.target(), rest::Target::Into(failure));
   Clock::time_point end = Clock::now();
+  afterAnswer();
 
   // The headers exactly as they went out; when nothing went out, as they would have.
   std::string requestDump = outcome.response && !outcome.response->RequestDump.empty()
@@ -286,20 +289,40 @@ bool TokenNeedsRenewal(const std::string& token) {
          (claims->NotBefore != 0 && now < claims->NotBefore);
 }
 
-Status HaldenEndpoint::refreshIAMTokenIfNeeded() {
+Result<std::string> RenewIAMTokenIfNeeded(sdk::PluginContext& context,
+                                          const std::function<void(std::int64_t)>& pause) {
   trace::Logln("Validating IAM token locally");
-  if (!TokenNeedsRenewal(Context.IAMToken())) return Status::Ok();
+  if (!TokenNeedsRenewal(context.IAMToken())) return std::string();
   trace::Logln("The IAM token is expired, attempting to refresh");
-  auto refreshed = Context.RefreshIAMToken(ResourceTransport(), TokenNeedsRenewal);
+  rest::Transport transport = ResourceTransport();
+  // A token service on the endpoint's own HTTP/2 server shares the probe's connection.
+  transport.waitForMultiplex = EndpointSpeaksHTTP2(context.PluginConfig());
+  auto refreshed = context.RefreshIAMToken(transport, TokenNeedsRenewal);
   if (!refreshed) {
     trace::Logln("Failed to refresh IAM token");
     return Error{std::string(kLoginTokenExpired)};
   }
   trace::Logf("Updated IAM token successfully, new token is: %s", kPrivateDataHidden);
   trace::Logln("Sleeping for a moment to allow token issue time to become valid");
-  AccessToken = *refreshed;
-  if (Pause) Pause(1);
+  if (pause) pause(1);
+  return *refreshed;
+}
+
+Status HaldenEndpoint::refreshIAMTokenIfNeeded() {
+  // Renewed at the start of the run, beside the probe: its outcome stands.
+  if (Head && Head->renewal && !Head->renewal->ok()) return *Head->renewal;
+  auto renewed = RenewIAMTokenIfNeeded(Context, Pause);
+  if (!renewed) return renewed.failure();
+  if (!renewed->empty()) AccessToken = *renewed;
   return Status::Ok();
+}
+
+void HaldenEndpoint::beforeSending(std::string_view method) {
+  if (Head && !Head->MaySendBeforeVerdict(method)) Head->Settle();
+}
+
+void HaldenEndpoint::afterAnswer() {
+  if (Head) Head->Settle();
 }
 
 }  // namespace kf::plugin::resources

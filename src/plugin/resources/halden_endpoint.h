@@ -48,6 +48,13 @@ bool TokenNeedsRenewal(const std::string& token);
 std::string Sanitize(std::string_view text);
 
 class ResultSink;  // plugin/resources/halden_pipeline.h
+class RunHead;     // plugin/resources/run_head.h
+
+// Renews the IAM token when it has expired, then pauses so that the new token's
+// issue time has passed everywhere: the new token, or "" when the stored one is
+// good; the failure says the login has expired.
+Result<std::string> RenewIAMTokenIfNeeded(sdk::PluginContext& context,
+                                          const std::function<void(std::int64_t)>& pause);
 
 class HaldenEndpoint {
  public:
@@ -66,6 +73,8 @@ class HaldenEndpoint {
   sdk::PluginContext& Context;
   // The pause after a token refresh; tests replace it.
   std::function<void(std::int64_t seconds)> Pause;
+  // The run's probe, when requests go out beside it; none: the probe has answered.
+  RunHead* Head = nullptr;
   // The next candidate name of the temporary configuration archive ("kubeConfig-<n>.zip",
   // n random from 0 to 9998); tests replace it.
   std::function<std::string()> ArchiveName;
@@ -151,6 +160,10 @@ class HaldenEndpoint {
 
  private:
   Status refreshIAMTokenIfNeeded();
+  // Around each exchange: wait for the probe's verdict before a request that must
+  // not precede it, and before an answer is used.
+  void beforeSending(std::string_view method);
+  void afterAnswer();
   template <class T>
   Result<T> get(const std::string& path);
 

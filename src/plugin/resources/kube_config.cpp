@@ -282,7 +282,9 @@ Status HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string&
   trace::Logf("Downloading binary from %s to %s", uri, localPath);
   // Through a stream, so that a body cut short fails instead of being stored.
   std::ostringstream received;
+  beforeSending("GET");
   rest::Outcome outcome = client().Do(request, rest::Target::Stream(received));
+  afterAnswer();
   if (!outcome.ok()) {
     bool failureStatus = outcome.response && outcome.response->StatusCode > 299;
     switch (outcome.error->kind) {

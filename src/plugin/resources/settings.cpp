@@ -102,10 +102,14 @@ std::string GetHaldenAPIBaseURL(sdk::PluginConfig& config) {
   return Format("%s/%s", endpoint, version);
 }
 
-Status ImportConfigFromHaldenAPI(sdk::PluginConfig& config) {
+std::string ProbeAddress(sdk::PluginConfig& config) {
   std::string endpoint = GetConfigWithDefault(ConfigContAPIEndpoint, config, APIEndpointDefault());
   std::string version = GetConfigWithDefault(ConfigVersionKey, config, APIVersionDefault);
-  rest::Request request(Format("%s/%s/config", endpoint, version));
+  return Format("%s/%s/config", endpoint, version);
+}
+
+ProbeAnswer SendProbe(const std::string& address) {
+  rest::Request request(address);
   request.Set("Accept", "application/json");
   trace::Logln("Preparing to make request:", request.method(), request.rawUrl(), HeaderMapText(request.header()));
 
@@ -115,15 +119,23 @@ Status ImportConfigFromHaldenAPI(sdk::PluginConfig& config) {
   transport.maxBodyBytes = kProbeMaxBodyBytes;
   rest::Client client(transport);
   rest::Outcome outcome = client.Do(request, rest::Target::Into(document), rest::Target::Into(failure));
+  ProbeAnswer answer;
+  answer.http2 = outcome.response && outcome.response->Proto == "HTTP/2.0";
   if (!failure.ErrorMessage.empty()) {
     trace::Logln("Request failed with message:", failure.ErrorMessage);
-    return Error{failure.ErrorMessage};
-  }
-  if (!outcome.ok()) {
+    answer.status = Error{failure.ErrorMessage};
+  } else if (!outcome.ok()) {
     trace::Logln("Request failed with generic error:", outcome.errorText());
-    return Error{outcome.errorText()};
+    answer.status = Error{outcome.errorText()};
   }
-  return Status::Ok();
+  return answer;
+}
+
+Status ImportConfigFromHaldenAPI(sdk::PluginConfig& config) { return SendProbe(ProbeAddress(config)).status; }
+
+bool EndpointSpeaksHTTP2(sdk::PluginConfig& config) {
+  std::string spoke = GetConfigWithDefault(ConfigEndpointHTTP2, config, "");
+  return !spoke.empty() && spoke == GetConfigWithDefault(ConfigContAPIEndpoint, config, APIEndpointDefault());
 }
 
 std::int64_t GetResourceTimeout() {

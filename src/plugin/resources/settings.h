@@ -37,6 +37,9 @@ inline constexpr std::string_view LatestStageVersionInformedFlag = "latest-stage
 inline constexpr std::string_view UserMessagesCacheKey = "user-messages";
 inline constexpr std::string_view UserMessagesCacheExpiresAt = "user-messages-expires-at";
 inline constexpr std::string_view UserMessagesLastPrintedAt = "user-messages-printed-at";
+// The endpoint that last answered its probe over HTTP/2 (empty: none did), so that a
+// later run's requests wait to share the probe's connection to it.
+inline constexpr std::string_view ConfigEndpointHTTP2 = "api-kf-endpoint-http2";
 
 // ---------------------------------------------------------------- constants
 inline constexpr std::string_view APIVersionDefault = "v1";
@@ -94,6 +97,19 @@ inline constexpr std::uint64_t kProbeMaxBodyBytes = 1 << 20;
 // Proves that the configured endpoint answers as a Halden API (GET of its
 // configuration document); the document itself is not kept.
 Status ImportConfigFromHaldenAPI(sdk::PluginConfig& config);
+
+// The probe in two steps, so that the exchange can run on another thread: the
+// address from the settings, then the exchange, which touches no settings.
+struct ProbeAnswer {
+  Status status;
+  bool http2 = false;  // the endpoint answered over HTTP/2
+};
+std::string ProbeAddress(sdk::PluginConfig& config);
+ProbeAnswer SendProbe(const std::string& address);
+
+// Whether requests to the configured endpoint should wait to share a connection
+// being opened (it answered its last probe over HTTP/2).
+bool EndpointSpeaksHTTP2(sdk::PluginConfig& config);
 
 // Seconds from CIRRANE_KF_TIMEOUT; 30 when empty or not an integer. Read anew on every call.
 std::int64_t GetResourceTimeout();

@@ -74,6 +74,23 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
+std::string_view ReasonPhrase(int status) {
+  static constexpr std::pair<int, std::string_view> kPhrases[] = {
+      {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {204, "No Content"},
+      {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"}, {304, "Not Modified"},
+      {307, "Temporary Redirect"}, {308, "Permanent Redirect"}, {400, "Bad Request"}, {401, "Unauthorized"},
+      {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"}, {406, "Not Acceptable"},
+      {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"}, {412, "Precondition Failed"},
+      {413, "Request Entity Too Large"}, {415, "Unsupported Media Type"}, {422, "Unprocessable Entity"},
+      {429, "Too Many Requests"}, {500, "Internal Server Error"}, {501, "Not Implemented"},
+      {502, "Bad Gateway"}, {503, "Service Unavailable"}, {504, "Gateway Timeout"},
+  };
+  for (const auto& [code, phrase] : kPhrases) {
+    if (code == status) return phrase;
+  }
+  return {};
+}
+
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   std::string_view line(data, size * n);
@@ -87,6 +104,13 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
     r.Proto = status.substr(0, sp);
     r.Status = sp == std::string::npos ? "" : status.substr(sp + 1);
     r.StatusCode = std::atoi(r.Status.c_str());
+    // HTTP/2 sends the code alone: the answer reads the same whichever protocol carried it
+    if (r.Proto == "HTTP/2") {
+      r.Proto = "HTTP/2.0";
+      if (std::string_view reason = ReasonPhrase(r.StatusCode); !reason.empty()) {
+        r.Status = std::to_string(r.StatusCode) + " " + std::string(reason);
+      }
+    }
     ex->headersDone = true;
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     r.Headers[CanonicalHeaderKey(Trim(line.substr(0, colon), " \t\r\n"))].push_back(std::string(Trim(line.substr(colon + 1), " \t\r\n")));
@@ -244,15 +268,14 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   }
   if (!wire.header.count("Expect")) SlistAppend(headers, "Expect:");
 
-  CurlSession& session = CurlSession::Get();
-  std::lock_guard lock(session.mutex());
-  CURL* h = session.handle();
+  Network& network = Network::Get();
+  CurlEasy easy(network.ready() ? curl_easy_init() : nullptr);
+  CURL* h = easy.get();
   if (!h) {
     outcome.error = Fail(ErrorKind::kConnection, Format("%s %q: cannot initialise the HTTP library",
                                                         MethodWord(wire.method), wire.url));
     return outcome;
   }
-  curl_easy_reset(h);
   Exchange ex;
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(h, CURLOPT_URL, wire.url.c_str());
@@ -268,6 +291,9 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  // HTTP/2 when the server offers it in the TLS handshake; HTTP/1.1 otherwise.
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_2TLS));
+  if (transport.waitForMultiplex) curl_easy_setopt(h, CURLOPT_PIPEWAIT, 1L);
   const TrustStore trust = SystemTrustStore();
   if (!trust.file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, trust.file.c_str());
   if (!trust.dir.empty()) curl_easy_setopt(h, CURLOPT_CAPATH, trust.dir.c_str());
@@ -299,10 +325,10 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, wire.method.c_str());
   }
 
-  CURLcode rc = curl_easy_perform(h);
+  CURLcode rc = network.Perform(h);
   char* effective = nullptr;
   if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) ex.response.URL = effective;
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);  // the buffer goes before the handle
 
   std::string readError;
   if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {

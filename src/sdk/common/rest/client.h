@@ -67,6 +67,9 @@ struct Transport {
   bool requireHTTPS = false;
   // A body limit of its own for an answer known to be small; 0: the process-wide limit.
   std::uint64_t maxBodyBytes = 0;
+  // For a server known to speak HTTP/2: while another exchange is opening a connection
+  // to it, wait to share that connection instead of opening a second one.
+  bool waitForMultiplex = false;
 };
 
 // Where a body goes: nowhere, into a record (or list, or JSON value), or into a stream.

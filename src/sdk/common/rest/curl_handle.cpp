@@ -1,5 +1,8 @@
 #include "sdk/common/rest/curl_handle.h"
 
+#include <chrono>
+#include <map>
+
 namespace kf::rest {
 
 bool SlistAppend(CurlSlist& list, const char* line) {
@@ -10,14 +13,81 @@ bool SlistAppend(CurlSlist& list, const char* line) {
   return true;
 }
 
-CurlSession::Global::Global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-CurlSession::Global::~Global() { curl_global_cleanup(); }
+Network::Global::Global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+Network::Global::~Global() { curl_global_cleanup(); }
 
-CurlSession::CurlSession() : easy_(curl_easy_init()) {}
+Network::Network() : multi_(curl_multi_init()) {
+  if (!multi_) return;
+  curl_multi_setopt(multi_.get(), CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
+  thread_ = std::thread([this] { Loop(); });
+}
 
-CurlSession& CurlSession::Get() {
-  static CurlSession session;
-  return session;
+Network::~Network() {
+  {
+    std::lock_guard lock(mu_);
+    stopping_ = true;
+  }
+  if (multi_) curl_multi_wakeup(multi_.get());
+  if (thread_.joinable()) thread_.join();
+}
+
+Network& Network::Get() {
+  static Network network;
+  return network;
+}
+
+CURLcode Network::Perform(CURL* easy) {
+  if (!multi_) return CURLE_FAILED_INIT;
+  Job job;
+  job.easy = easy;
+  std::unique_lock lock(mu_);
+  queued_.push_back(&job);
+  curl_multi_wakeup(multi_.get());
+  finished_.wait(lock, [&] { return job.done; });
+  return job.result;
+}
+
+void Network::Loop() {
+  // Touched by this thread only: the jobs whose handles are in the multi handle.
+  std::map<CURL*, Job*> running;
+  for (;;) {
+    {
+      std::lock_guard lock(mu_);
+      bool refused = false;
+      for (Job* job : queued_) {
+        if (curl_multi_add_handle(multi_.get(), job->easy) != CURLM_OK) {
+          job->result = CURLE_FAILED_INIT;
+          job->done = refused = true;
+          continue;
+        }
+        running[job->easy] = job;
+      }
+      queued_.clear();
+      if (refused) finished_.notify_all();
+      if (stopping_ && running.empty()) return;
+    }
+    int active = 0;
+    curl_multi_perform(multi_.get(), &active);
+    int left = 0;
+    bool any = false;
+    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      CURLcode result = message->data.result;
+      curl_multi_remove_handle(multi_.get(), easy);
+      auto it = running.find(easy);
+      if (it == running.end()) continue;
+      std::lock_guard lock(mu_);
+      it->second->result = result;
+      it->second->done = true;
+      running.erase(it);
+      any = true;
+    }
+    if (any) finished_.notify_all();
+    // libcurl shortens the wait to its own next timer; the cap keeps the progress
+    // callbacks (the response header time limit) running while nothing arrives.
+    curl_multi_poll(multi_.get(), nullptr, 0, running.empty() ? 1000 : 100, nullptr);
+  }
 }
 
 }  // namespace kf::rest

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "support/sandbox_session.h"
 #include "support/temp_home.h"
@@ -342,6 +344,35 @@ TEST(ClientConnectionTest, RequestsToOneHostShareOneConnection) {
   auto requests = sb->Requests();
   ASSERT_EQ(requests.size(), 3u);
   for (const auto& r : requests) EXPECT_EQ(r.connection, 1) << r.target;
+}
+
+TEST(ClientConnectionTest, ExchangesStartedFromSeveralThreadsRunAtOnce) {
+  testing::SandboxSession sb;
+  constexpr auto kHeld = std::chrono::milliseconds(600);
+  const std::vector<std::string> paths = {"/held-a", "/held-b", "/held-c"};
+  for (const auto& path : paths) {
+    Answer held{200, R"({"name":")" + path + R"("})"};
+    held.delay = kHeld;
+    sb->Script("GET", path, held);
+  }
+  std::vector<Item> items(paths.size());
+  std::vector<Outcome> outcomes(paths.size());
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      threads.emplace_back([&, i] { outcomes[i] = Client().Do(Request(sb->BaseURL() + paths[i]), Target::Into(items[i])); });
+    }
+    for (auto& t : threads) t.join();
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_TRUE(outcomes[i].ok()) << outcomes[i].errorText();
+    EXPECT_EQ(items[i].Name, paths[i]);  // each caller got its own answer
+  }
+  // every request reached the server before the first answer left it
+  auto requests = sb->Requests();
+  ASSERT_EQ(requests.size(), paths.size());
+  auto first = requests.front().received;
+  for (const auto& r : requests) EXPECT_LT(r.received, first + kHeld) << r.target;
 }
 
 TEST_F(ClientTest, RedirectsAreHandedBackNotFollowed) {
