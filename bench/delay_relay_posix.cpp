@@ -80,7 +80,6 @@ void NoDelay(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-
 // ---------------------------------------------------------------- TLS handshake watch
 
 // One step of a TLS byte stream's clear-text start: a whole handshake message, or a
@@ -101,6 +100,7 @@ constexpr int kHandshakeRecord = 22;
 constexpr int kChangeCipherSpec = 20;
 constexpr int kClientHello = 1;
 constexpr int kServerHello = 2;
+constexpr int kNewSessionTicket = 4;
 constexpr unsigned kAlpnExtension = 16;
 constexpr unsigned kPreSharedKeyExtension = 41;
 constexpr unsigned kSupportedVersionsExtension = 43;
@@ -209,9 +209,13 @@ std::optional<ServerVerdict> Verdict(const TlsStream& server) {
       return ServerVerdict{true, Extension(extensions, kPreSharedKeyExtension).has_value()};
     }
     // TLS 1.2: a session the server accepts skips the certificate and goes on to
-    // ChangeCipherSpec; anything else follows a full handshake
+    // ChangeCipherSpec (after a new ticket, when it renews the client's); anything
+    // else follows a full handshake
     if (i + 1 == events.size()) return std::nullopt;
-    return ServerVerdict{false, events[i + 1].recordType == kChangeCipherSpec};
+    const TlsEvent& next = events[i + 1];
+    bool resumed = next.recordType == kChangeCipherSpec ||
+                   (next.recordType == kHandshakeRecord && next.messageType == kNewSessionTicket);
+    return ServerVerdict{false, resumed};
   }
   return std::nullopt;
 }
