@@ -182,6 +182,8 @@ expired_home() { # KIND RTT
   cp -r "$WORK/$1/home-$2" "$EXPIRED_HOME"
   json_set "$EXPIRED_HOME/.cirrane/config.json" IAMToken "${EXPIRED[$1]}"
   json_set "$EXPIRED_HOME/.cirrane/config.json" IAMRefreshToken "${REFRESH[$1]}"
+  # written out now, so that the renewal's own synced save does not wait for the copy
+  sync -f "$EXPIRED_HOME"
 }
 
 ROWS="read expired change curl"
