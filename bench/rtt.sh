@@ -4,9 +4,10 @@
 # sandbox, for a read with a valid token (`clusters`), the same read when the stored
 # IAM token has expired (renewal, then the plugin's pause), a state change
 # (`webhook-create`, one POST) and one curl GET of the listing (TCP, TLS, one request:
-# 3 RTT, the floor). Each row gives the median time, the time at 0 ms, the round trips
-# ((t - t at 0 ms) / RTT: what the plugin does besides the network cancels out) and per
-# run the TCP connections and TLS handshakes the delaying relays saw, per host.
+# 3 RTT, the floor). Each row gives the median and the fastest time, the fastest at 0 ms,
+# the round trips ((fastest - fastest at 0 ms) / RTT: what the plugin does besides the
+# network cancels out, and the fastest run is the one the machine's load slowed least)
+# and per run the TCP connections and TLS handshakes the delaying relays saw, per host.
 #
 # The plugin and the sandboxes run in two network namespaces joined by a veth pair.
 # kf-delay-relay on the plugin's side holds every segment RTT/2 in each direction (and
@@ -83,10 +84,11 @@ else
   H1_FLAGS=()
 fi
 
-# Per sandbox kind: its port, CA file, expired IAM token, and the IAM refresh token not
+# Per sandbox kind: the port of its relay on the veth, its CA file, expired IAM token, and the IAM refresh token not
 # yet spent. The sandbox spends each refresh token once; every renewal stores the next
 # one, which the next home with an expired token is given.
 declare -A PORT CA EXPIRED REFRESH
+server_port=30000  # below the ephemeral ports, where the sandboxes listen
 json_get() { # FILE KEY: a string member of the host's config file
   grep -o "\"$2\": *\"[^\"]*\"" "$1" | head -1 | sed 's/.*: *"\(.*\)"/\1/'
 }
@@ -106,12 +108,13 @@ start_sandbox() { # KIND
   [ -s "$dir/address" ] || { cat "$dir/sandbox.log" >&2; exit 1; }
   local base
   base=$(sed -n 1p "$dir/address")
-  PORT[$kind]=${base##*:}
+  server_port=$((server_port + 1))
+  PORT[$kind]=$server_port
   CA[$kind]=$(sed -n 2p "$dir/address")
   EXPIRED[$kind]=$(json_get "$dir/home/.cirrane/config.json" IAMToken)
   REFRESH[$kind]=$(json_get "$dir/home/.cirrane/config.json" IAMRefreshToken)
   ip netns exec "$SRV" timeout "$LIFETIME" "$RELAY" --listen "10.231.0.1:${PORT[$kind]}" \
-    --connect "127.0.0.1:${PORT[$kind]}" 2>"$dir/relay-server.log" &
+    --connect "127.0.0.1:${base##*:}" 2>"$dir/relay-server.log" &
   PIDS+=($!)
 }
 
@@ -250,6 +253,12 @@ for kind in $KINDS; do
     json_set "$home/.cirrane/config.json" IAMRefreshToken "${REFRESH[$kind]}"
     kf_timed "$kind" "$rtt" "$home" init --host "https://127.0.0.1:${API_PORT[$kind,$rtt]}"
     kf_timed "$kind" "$rtt" "$home" clusters
+    # The user messages are cached for minutes, less than the runs may take: made to
+    # outlast them, so that no run fetches the messages again (when the cache is there).
+    settings="$home/.cirrane/plugins/kubeforge/config.json"
+    if grep -q '"user-messages-expires-at"' "$settings" 2>/dev/null; then
+      json_set "$settings" user-messages-expires-at 2099-01-01T00:00:00Z
+    fi
     kf_timed "$kind" "$rtt" "$home" "${STATE_CHANGE[@]}"
     expired_home "$kind" "$rtt"
     kf_timed "$kind" "$rtt" "$EXPIRED_HOME" clusters
