@@ -222,6 +222,7 @@ measure() {
       for (a in alpn) list = list (list == "" ? "" : ";") a
       printf "%d %d %d %d %d %s\n", tcp["api"], tcp["iam"], tls["api"], tls["iam"], resumed, list == "" ? "-" : list
     }' "$api_log" "$iam_log")
+  local a b c d e f
   read -r a b c d e f <<<"$seen"
   TCP_API[$key]=$((${TCP_API[$key]:-0} + a))
   TCP_IAM[$key]=$((${TCP_IAM[$key]:-0} + b))
