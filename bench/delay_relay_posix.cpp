@@ -9,7 +9,7 @@
 // "tls N full|resumed tls1.2|tls1.3 alpn=h2,http/1.1" (the protocols the client
 // offered; the server's choice is encrypted in TLS 1.3). A resumed handshake is one
 // the server accepted a session for: a pre-shared key in TLS 1.3, no certificate
-// before ChangeCipherSpec in TLS 1.2.
+// before the change-cipher record in TLS 1.2.
 //
 //   kf-delay-relay --listen ADDR:PORT --connect ADDR:PORT [--one-way-ms N]
 #include <arpa/inet.h>
@@ -83,7 +83,7 @@ void NoDelay(int fd) {
 // ---------------------------------------------------------------- TLS handshake watch
 
 // One step of a TLS byte stream's clear-text start: a whole handshake message, or a
-// record of another content type (ChangeCipherSpec, alert, encrypted data).
+// record of another content type (change cipher, alert, encrypted data).
 struct TlsEvent {
   int recordType = 0;
   int messageType = 0;          // handshake records only
@@ -97,7 +97,7 @@ struct TlsStream {
 };
 
 constexpr int kHandshakeRecord = 22;
-constexpr int kChangeCipherSpec = 20;
+constexpr int kChangeCipherRecord = 20;
 constexpr int kClientHello = 1;
 constexpr int kServerHello = 2;
 constexpr int kNewSessionTicket = 4;
@@ -209,11 +209,11 @@ std::optional<ServerVerdict> Verdict(const TlsStream& server) {
       return ServerVerdict{true, Extension(extensions, kPreSharedKeyExtension).has_value()};
     }
     // TLS 1.2: a session the server accepts skips the certificate and goes on to
-    // ChangeCipherSpec (after a new ticket, when it renews the client's); anything
+    // the change-cipher record (after a new ticket, when it renews the client's); anything
     // else follows a full handshake
     if (i + 1 == events.size()) return std::nullopt;
     const TlsEvent& next = events[i + 1];
-    bool resumed = next.recordType == kChangeCipherSpec ||
+    bool resumed = next.recordType == kChangeCipherRecord ||
                    (next.recordType == kHandshakeRecord && next.messageType == kNewSessionTicket);
     return ServerVerdict{false, resumed};
   }
