@@ -320,15 +320,8 @@ for kind in h2 h1; do
   done
 done
 echo
-pauses=""
-for kind in $KINDS; do
-  # shellcheck disable=SC2086
-  pauses="$pauses, $(awk -v e="$(min_ms ${TIMES[$kind,0,expired]})" -v v="$(min_ms ${TIMES[$kind,0,read]})" \
-    'BEGIN { printf "%.1f", e - v }') ms ($(name_of "$kind"))"
-done
-echo "pause: the plugin sleeps 1 s after renewing the token. The expired read's times hold it (subtract it"
-echo "  from its milliseconds); its round trips do not. At 0 ms the expired read takes longer than the valid"
-echo "  one by${pauses#,}: the pause and the renewal's own work."
+echo "pause: after renewing the token the plugin sleeps 1 s. The expired read's times hold it (subtract it"
+echo "  from its milliseconds); its round trips do not, as its time at 0 ms holds it too."
 echo "state change: ${STATE_CHANGE[*]}"
 echo "curl: its own clock, first connect to the answer's end, without its start-up (shared libraries)"
 echo "TCP, TLS: per run, as the relays of that RTT saw them; api = Halden endpoint and plugin repository, iam = token service"
