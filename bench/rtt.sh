@@ -6,8 +6,10 @@
 # (`webhook-create`, one POST) and one curl GET of the listing (TCP, TLS, one request:
 # 3 RTT, the floor). Each row gives the median and the fastest time, the fastest at 0 ms,
 # the round trips ((fastest - fastest at 0 ms) / RTT: what the plugin does besides the
-# network cancels out, and the fastest run is the one the machine's load slowed least)
-# and per run the TCP connections and TLS handshakes the delaying relays saw, per host.
+# network cancels out, and the fastest run is the one the machine's load slowed least),
+# the same from the slope of the fastest time over the RTTs (a loaded machine slows a
+# run that never waits, the one at 0 ms, more than the others) and per run the TCP
+# connections and TLS handshakes the delaying relays saw, per host.
 #
 # The plugin and the sandboxes run in two network namespaces joined by a veth pair.
 # kf-delay-relay on the plugin's side holds every segment RTT/2 in each direction (and
@@ -290,9 +292,12 @@ echo "kubeforge $KF"
 echo "sandbox   $SANDBOX"
 echo "$RUNS runs of each row after one warm-up, all rows interleaved"
 echo "round trips = (min - min at 0 ms) / RTT: of each row's runs the fastest is the one the machine's load slowed least"
-printf '\n%-9s %-20s %5s %8s %8s %8s %6s  %-7s %-7s %-7s %s\n' sandbox row RTT median min "0 ms" round \
+echo "slope = round trips as the fastest time grows with the RTT across the table's RTTs (least squares; with one"
+echo "  RTT, from 0 ms): a loaded machine serves a process that never waits (at 0 ms) worse than one that does"
+printf '\n%-9s %-20s %5s %8s %8s %8s %6s %6s  %-7s %-7s %-7s %s\n' sandbox row RTT median min "0 ms" round slope \
   TCP TLS resumed "ALPN offered"
-printf '%-9s %-20s %5s %8s %8s %8s %6s  %-7s %-7s %-7s %s\n' "" "" ms ms ms "min ms" trips api+iam api+iam "" ""
+printf '%-9s %-20s %5s %8s %8s %8s %6s %6s  %-7s %-7s %-7s %s\n' "" "" ms ms ms "min ms" trips "" api+iam api+iam \
+  "" ""
 for kind in h2 h1; do
   case " $KINDS " in
     *" $kind "*) ;;
@@ -304,6 +309,20 @@ for kind in h2 h1; do
   for row in $ROWS; do
     # shellcheck disable=SC2086  # the lists of times split into arguments
     zero=$(min_ms ${TIMES[$kind,0,$row]})
+    points="0 $zero"
+    for rtt in $RTTS; do
+      # shellcheck disable=SC2086
+      points="$points $rtt $(min_ms ${TIMES[$kind,$rtt,$row]})"
+    done
+    # shellcheck disable=SC2086
+    slope=$(printf '%s %s\n' $points | awk '
+      { r[NR] = $1; t[NR] = $2 }
+      END {
+        if (NR == 2) { print (t[2] - t[1]) / r[2]; exit }
+        for (i = 2; i <= NR; i++) { mr += r[i] / (NR - 1); mt += t[i] / (NR - 1) }
+        for (i = 2; i <= NR; i++) { num += (r[i] - mr) * (t[i] - mt); den += (r[i] - mr) ^ 2 }
+        print num / den
+      }')
     for rtt in $RTTS; do
       key="$kind,$rtt,$row"
       # shellcheck disable=SC2086
@@ -312,8 +331,9 @@ for kind in h2 h1; do
       min=$(min_ms ${TIMES[$key]})
       # shellcheck disable=SC2086
       alpn=$(printf '%s\n' ${ALPN[$key]:--} | sort -u | paste -sd ';')
-      printf '%-9s %-20s %5d %8.1f %8.1f %8.1f %6.2f  %-7s %-7s %-7s %s\n' "$(name_of "$kind")" "${LABEL[$row]}" \
-        "$rtt" "$median" "$min" "$zero" "$(awk -v t="$min" -v z="$zero" -v r="$rtt" 'BEGIN { print (t - z) / r }')" \
+      printf '%-9s %-20s %5d %8.1f %8.1f %8.1f %6.2f %6.2f  %-7s %-7s %-7s %s\n' "$(name_of "$kind")" \
+        "${LABEL[$row]}" "$rtt" "$median" "$min" "$zero" \
+        "$(awk -v t="$min" -v z="$zero" -v r="$rtt" 'BEGIN { print (t - z) / r }')" "$slope" \
         "$(per_run "${TCP_API[$key]}")+$(per_run "${TCP_IAM[$key]}")" \
         "$(per_run "${TLS_API[$key]}")+$(per_run "${TLS_IAM[$key]}")" "$(per_run "${RESUMED[$key]}")" "$alpn"
     done
