@@ -83,7 +83,7 @@ void StartEndpointProbe(sdk::PluginContext& ctx, terminal::UI& ui, std::string e
   bool sameLogin = GetConfigWithDefault(ConfigCirAPIEndpoint, config, "") == ctx.APIEndpoint();
   endpoint = PrepareEndpoint(ctx, ui, std::move(endpoint), insecure, true);
   bool validatedBefore = sameLogin && !endpoint.empty() && storedEndpoint == endpoint;
-  head.StartProbe(ProbeAddress(config), validatedBefore,
+  head.StartProbe(ProbeAddress(config), validatedBefore, EndpointSpeaksHTTP2(config),
                   [&ctx, &ui, endpoint](const ProbeAnswer& answer) { ProbeVerdict(ctx, ui, endpoint, answer); });
 }
 

@@ -192,6 +192,8 @@ const rest::Client& HaldenEndpoint::client() {
     rest::Transport transport = ResourceTransport();
     // Plain HTTP carries the tokens only to an endpoint the user accepted with `init --insecure`.
     transport.requireHTTPS = !IsManualInit(Context.PluginConfig());
+    // Beside the probe, share its connection to an HTTP/2 endpoint rather than open another.
+    transport.waitForMultiplex = EndpointSpeaksHTTP2(Context.PluginConfig());
     restClient_ = std::make_unique<rest::Client>(transport);
   }
   return *restClient_;

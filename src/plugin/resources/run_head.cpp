@@ -10,16 +10,16 @@ RunHead::~RunHead() {
   if (probe_.valid()) probe_.wait();
 }
 
-void RunHead::StartProbe(std::string address, bool validatedBefore,
+void RunHead::StartProbe(std::string address, bool validatedBefore, bool http2,
                          std::function<void(const ProbeAnswer&)> verdict) {
   validatedBefore_ = validatedBefore;
   verdict_ = std::move(verdict);
   try {
-    probe_ = std::async(std::launch::async, [address] { return SendProbe(address); });
+    probe_ = std::async(std::launch::async, [address, http2] { return SendProbe(address, http2); });
   } catch (const std::system_error&) {
     // no thread to be had: probe now, as a run always did
     std::promise<ProbeAnswer> done;
-    done.set_value(SendProbe(address));
+    done.set_value(SendProbe(address, http2));
     probe_ = done.get_future();
   }
 }

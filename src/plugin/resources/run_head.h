@@ -31,7 +31,8 @@ class RunHead {
   // Starts the probe of `address`. `validatedBefore`: an earlier run validated this
   // endpoint. `verdict` runs in Settle on the settling thread; it ends the run when
   // the probe failed.
-  void StartProbe(std::string address, bool validatedBefore, std::function<void(const ProbeAnswer&)> verdict);
+  void StartProbe(std::string address, bool validatedBefore, bool http2,
+                  std::function<void(const ProbeAnswer&)> verdict);
   // A step run by Settle after a good verdict, in the order added.
   void Then(std::function<void()> step);
 

@@ -108,7 +108,7 @@ std::string ProbeAddress(sdk::PluginConfig& config) {
   return Format("%s/%s/config", endpoint, version);
 }
 
-ProbeAnswer SendProbe(const std::string& address) {
+ProbeAnswer SendProbe(const std::string& address, bool http2) {
   rest::Request request(address);
   request.Set("Accept", "application/json");
   trace::Logln("Preparing to make request:", request.method(), request.rawUrl(), HeaderMapText(request.header()));
@@ -117,6 +117,8 @@ ProbeAnswer SendProbe(const std::string& address) {
   ProbeError failure;
   rest::Transport transport = ResourceTransport();
   transport.maxBodyBytes = kProbeMaxBodyBytes;
+  // whichever of the run's first exchanges opens the connection, the others share it
+  transport.waitForMultiplex = http2;
   rest::Client client(transport);
   rest::Outcome outcome = client.Do(request, rest::Target::Into(document), rest::Target::Into(failure));
   ProbeAnswer answer;

@@ -105,7 +105,8 @@ struct ProbeAnswer {
   bool http2 = false;  // the endpoint answered over HTTP/2
 };
 std::string ProbeAddress(sdk::PluginConfig& config);
-ProbeAnswer SendProbe(const std::string& address);
+// `http2`: the endpoint answered its last probe over HTTP/2 (see EndpointSpeaksHTTP2).
+ProbeAnswer SendProbe(const std::string& address, bool http2 = false);
 
 // Whether requests to the configured endpoint should wait to share a connection
 // being opened (it answered its last probe over HTTP/2).
