@@ -252,10 +252,14 @@ if [ "$TARGET" = windows ]; then
   COMMON+=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake")
   ZLIB_ARGS=(-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a)
   TLS_ARGS=(-DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_WINDOWS_SSPI=ON)
+  # MinGW-w64 has both clock_gettime and GetTickCount64, and nghttp2 1.52's clock then
+  # calls a fallback it did not compile: its Windows clock alone.
+  NGHTTP2_ARGS=(-DHAVE_CLOCK_GETTIME=0)
 else
   ZLIB_ARGS=(-DZLIB_INCLUDE_DIR=/usr/include -DZLIB_LIBRARY=/usr/lib/x86_64-linux-gnu/libz.a)
   TLS_ARGS=(-DCURL_USE_OPENSSL=ON -DOPENSSL_USE_STATIC_LIBS=TRUE
             -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_CA_FALLBACK=OFF)
+  NGHTTP2_ARGS=()
 fi
 
 build() {
@@ -283,7 +287,7 @@ for p in Python3 OpenSSL Libev Libcares ZLIB Libngtcp2 Libngtcp2_crypto_openssl 
          Jansson Libevent LibXml2 Jemalloc CUnit; do
   NGHTTP2_NO_FIND+=("-DCMAKE_DISABLE_FIND_PACKAGE_$p=ON")
 done
-build nghttp2 "$NGHTTP2_SRC" "${NGHTTP2_NO_FIND[@]}" \
+build nghttp2 "$NGHTTP2_SRC" "${NGHTTP2_NO_FIND[@]}" "${NGHTTP2_ARGS[@]}" \
   -DENABLE_LIB_ONLY=ON -DENABLE_STATIC_LIB=ON -DENABLE_SHARED_LIB=OFF -DENABLE_DOC=OFF \
   -DENABLE_FAILMALLOC=OFF -DENABLE_HTTP3=OFF -DENABLE_THREADS=OFF -DWITH_LIBXML2=OFF -DWITH_JEMALLOC=OFF
 
