@@ -22,12 +22,16 @@ if(KF_DEPS_PREFIX)
     find_package(ZLIB REQUIRED)
   endif()
 
+  # libcurl's HTTP/2 comes from the recipe's nghttp2 (static: no DLL imports on Windows).
+  kf_static_library(kf_dep_nghttp2 ${P}/lib/libnghttp2.a)
+  set_target_properties(kf_dep_nghttp2 PROPERTIES INTERFACE_COMPILE_DEFINITIONS NGHTTP2_STATICLIB)
+
   kf_static_library(CURL::libcurl ${P}/lib/libcurl.a)
   set_target_properties(CURL::libcurl PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${P}/include
     INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
   if(WIN32)
     set_property(TARGET CURL::libcurl PROPERTY INTERFACE_LINK_LIBRARIES
-      ZLIB::ZLIB ws2_32 crypt32 secur32 bcrypt advapi32)
+      kf_dep_nghttp2 ZLIB::ZLIB ws2_32 crypt32 secur32 bcrypt advapi32)
   elseif(KF_SELF_CONTAINED)
     kf_static_library(OpenSSL::Crypto /usr/lib/x86_64-linux-gnu/libcrypto.a)
     kf_static_library(OpenSSL::SSL /usr/lib/x86_64-linux-gnu/libssl.a)
@@ -41,7 +45,7 @@ if(KF_DEPS_PREFIX)
   endif()
   if(NOT WIN32)
     set_property(TARGET CURL::libcurl PROPERTY INTERFACE_LINK_LIBRARIES
-      OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Threads::Threads)
+      kf_dep_nghttp2 OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Threads::Threads)
   endif()
 
   kf_static_library(kf_dep_libzip ${P}/lib/libzip.a)

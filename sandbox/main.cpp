@@ -13,16 +13,18 @@
 namespace {
 
 void Usage() {
-  std::cerr << "usage: kf-sandbox [--http] [--address-file PATH] [--seed default|dedicated|empty|large[:N]]\n"
+  std::cerr << "usage: kf-sandbox [--http | --http1-only] [--address-file PATH] [--seed default|dedicated|empty|large[:N]]\n"
                "                  [--seed-size N] [--seed-file PATH] [--signed-in-home DIR [--expired-token]]\n"
                "                  [--id-token-lifetime SECONDS]\n"
-               "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n";
+               "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n"
+               "HTTPS offers HTTP/2 and HTTP/1.1 (through nghttpx); --http1-only: HTTP/1.1 alone.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   kf::sandbox::Options options;
+  options.http2 = true;
   std::string addressFile;
   std::string seedName = "default";
   std::string seedFile;
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--http") {
       options.tls = false;
+    } else if (arg == "--http1-only") {
+      options.http2 = false;
     } else if (arg == "--address-file" && i + 1 < argc) {
       addressFile = argv[++i];
     } else if (arg == "--seed" && i + 1 < argc) {

@@ -21,6 +21,7 @@
 #include "certs.h"
 #include "compression.h"
 #include "halden.h"
+#include "http2_front.h"
 #include "kube_api.h"
 #include "routes.h"
 
@@ -195,8 +196,17 @@ Status Sandbox::Start() {
     caFile_ = tmpDir_ + "/ca.pem";
     caPem_ = ToPEM(certs->caCert.get());
     std::ofstream(caFile_) << caPem_;
-    // the server keeps its own references to certificate and key
-    server_ = std::make_unique<httplib::SSLServer>(certs->serverCert.get(), certs->serverKey.get());
+    if (options_.http2) {
+      // nghttpx holds TLS with these files; the listener behind it is plain HTTP/1.1.
+      std::string key = KeyPEM(certs->serverKey.get());
+      if (key.empty()) return Error{"cannot write the server key"};
+      std::ofstream(tmpDir_ + "/server.pem") << ToPEM(certs->serverCert.get());
+      std::ofstream(tmpDir_ + "/server-key.pem") << key;
+      server_ = std::make_unique<httplib::Server>();
+    } else {
+      // the server keeps its own references to certificate and key
+      server_ = std::make_unique<httplib::SSLServer>(certs->serverCert.get(), certs->serverKey.get());
+    }
   } else {
     server_ = std::make_unique<httplib::Server>();
   }
@@ -231,7 +241,15 @@ Status Sandbox::Start() {
   Result<int> port = ServeOnLoopback(*server_, thread_, {"cannot bind a port on 127.0.0.1",
                                                        "the server stopped before it was ready"});
   if (!port) return port.failure();
-  port_ = *port;
+  listenerPort_ = port_ = *port;
+  if (options_.tls && options_.http2) {
+    front_ = std::make_unique<Http2Front>();
+    Status front = front_->Start(listenerPort_, {.certificate = tmpDir_ + "/server.pem",
+                                                 .key = tmpDir_ + "/server-key.pem",
+                                                 .log = tmpDir_ + "/nghttpx.log"});
+    if (!front) return front;
+    port_ = front_->Port();
+  }
   // The clusters speak HTTPS even when the services do not: their clients require it.
   return startClusterAPI();
 }
@@ -282,8 +300,9 @@ void Sandbox::Stop() {
     stopping_ = true;
   }
   stopCv_.notify_all();
+  front_.reset();  // no request comes in any more
   if (server_) server_->stop();
-  if (port_ > 0) ShutdownAcceptedConnections(port_);
+  if (listenerPort_ > 0) ShutdownAcceptedConnections(listenerPort_);
   if (thread_ && thread_->joinable()) thread_->join();
   thread_.reset();
   if (clusterServer_) clusterServer_->stop();
@@ -344,17 +363,22 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
   std::optional<Answer> scripted;
   {
     std::lock_guard lock(mu_);
-    auto key = std::make_pair(req.remote_addr, req.remote_port);
+    RecordedRequest rec;
+    rec.headers = req.headers;
+    // Behind nghttpx the peer is nghttpx, whose connections serve any client's requests.
+    std::optional<Forwarded> forwarded =
+        options_.tls && options_.http2 ? TakeForwarded(rec.headers) : std::nullopt;
+    std::string key = forwarded ? "client " + forwarded->connection
+                                : req.remote_addr + ":" + std::to_string(req.remote_port);
     auto conn = connections_.find(key);
     int number = conn != connections_.end() ? conn->second
                                             : (connections_[key] = static_cast<int>(connections_.size()) + 1);
-    RecordedRequest rec;
     rec.method = req.method;
     rec.target = req.target;
     rec.path = req.path;
-    rec.headers = req.headers;
     rec.body = req.body;
     rec.connection = number;
+    rec.protocol = forwarded ? forwarded->protocol : req.version;
     rec.received = std::chrono::steady_clock::now();
     requests_.push_back(std::move(rec));
     for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
@@ -390,7 +414,7 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
                                sink.write(body.data(), body.size());
                                // let the client read the status line and the first bytes first
                                waitOrStop(std::chrono::milliseconds(200));
-                               ResetConnection(port_, peerPort);
+                               ResetConnection(listenerPort_, peerPort);
                                return false;
                              });
     return;

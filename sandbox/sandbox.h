@@ -26,7 +26,8 @@ struct RecordedRequest {
   std::string path;
   httplib::Headers headers;
   std::string body;
-  int connection = 0;  // 1, 2, ...: which connection carried it
+  int connection = 0;  // 1, 2, ...: which client connection carried it
+  std::string protocol;  // the client's: "HTTP/2" or "HTTP/1.1"
   std::chrono::steady_clock::time_point received;  // when the sandbox read it
   std::string Header(const std::string& name) const;
   // The form-encoded body as name -> values.
@@ -60,11 +61,16 @@ struct IssuedTokens {
 
 class Sandbox;
 class HaldenService;
+class Http2Front;
 struct Certificates;
 using RouteInstaller = std::function<void(Sandbox&)>;
 
 struct Options {
   bool tls = true;
+  // With TLS: nghttpx in front offers HTTP/2 and HTTP/1.1 by ALPN (http2_front.h).
+  // Off: the sandbox's own listener speaks HTTP/1.1 only, and scripted drops and
+  // resets reach the client as they are.
+  bool http2 = false;
   // Subject alternative names of the server certificate (OpenSSL's "IP:..,DNS:.." form).
   std::string certificateNames = "IP:127.0.0.1,DNS:localhost";
   // Client identities the token services accept (Basic authorization).
@@ -102,7 +108,7 @@ class Sandbox {
   void Stop();
 
   std::string BaseURL() const;  // "https://127.0.0.1:PORT" (or http)
-  int Port() const { return port_; }
+  int Port() const { return port_; }  // what clients connect to (nghttpx's with HTTP/2)
   std::string CAFile() const { return caFile_; }  // PEM of the CA; empty without TLS
   std::string CAPEM() const { return caPem_; }
 
@@ -129,7 +135,7 @@ class Sandbox {
 
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
-  int ConnectionCount() const;
+  int ConnectionCount() const;  // client connections that carried a request
 
   // The next `times` requests for method and path (no query) get `answer`;
   // times 0 means every such request until cleared.
@@ -180,6 +186,8 @@ class Sandbox {
   std::vector<Route> routes_;
   std::unique_ptr<httplib::Server> server_;
   std::unique_ptr<std::thread> thread_;
+  std::unique_ptr<Http2Front> front_;
+  int listenerPort_ = 0;  // server_'s; behind nghttpx, not port_
   std::unique_ptr<httplib::Server> clusterServer_;
   std::unique_ptr<std::thread> clusterThread_;
   std::shared_ptr<Certificates> clusterCerts_;
@@ -195,7 +203,7 @@ class Sandbox {
 
   mutable std::mutex mu_;
   std::vector<RecordedRequest> requests_;
-  std::map<std::pair<std::string, int>, int> connections_;  // (address, port) -> number
+  std::map<std::string, int> connections_;  // client connection -> number
   struct Scripted {
     std::string method, path;
     Answer answer;

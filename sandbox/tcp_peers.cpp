@@ -13,22 +13,6 @@ namespace {
 
 constexpr int kPollMillis = 50;  // how soon a stop is noticed
 
-// A socket bound to an ephemeral port of 127.0.0.1 and listening; its port in `port`.
-UniqueFd ListenOnLoopback(int& port) {
-  UniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0) return fd;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd.get(), 64) != 0 ||
-      getsockname(fd.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    return UniqueFd();
-  }
-  port = ntohs(addr.sin_port);
-  return fd;
-}
-
 UniqueFd ConnectTo(const std::string& authority) {
   auto colon = authority.rfind(':');
   if (colon == std::string::npos) return UniqueFd();
@@ -54,6 +38,21 @@ bool SendAll(int fd, const std::string& data) {
 }
 
 }  // namespace
+
+UniqueFd ListenOnLoopback(int& port) {
+  UniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return fd;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd.get(), 64) != 0 ||
+      getsockname(fd.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    return UniqueFd();
+  }
+  port = ntohs(addr.sin_port);
+  return fd;
+}
 
 UniqueFd::~UniqueFd() {
   if (fd_ >= 0) close(fd_);

@@ -31,6 +31,10 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// A socket bound to an ephemeral port of 127.0.0.1 and listening (close-on-exec); its
+// port in `port`. Invalid when the system refuses.
+UniqueFd ListenOnLoopback(int& port);
+
 // A listening socket on 127.0.0.1 that never accepts: the kernel completes the
 // TCP handshake, and then nothing ever comes back (not even a TLS answer).
 class SilentListener {

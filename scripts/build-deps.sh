@@ -2,7 +2,9 @@
 # Builds the static libraries a release binary links, from Debian's own source
 # packages, into a cache folder outside the checkout that later runs (and other
 # checkouts) reuse:
-#   libcurl  HTTP and HTTPS only, proxies and gzip/deflate; OpenSSL (Linux) or Schannel (Windows)
+#   nghttp2  the HTTP/2 library only (no applications, no tests)
+#   libcurl  HTTP and HTTPS only, HTTP/2 through nghttp2 (ALPN), proxies and gzip/deflate;
+#            OpenSSL (Linux) or Schannel (Windows)
 #   libzip   zlib only
 #   yaml-cpp
 # zlib and OpenSSL come from the distribution's static packages (libz.a, libssl.a,
@@ -21,7 +23,7 @@
 # derived from each deb entry (same address, suites, components and keys) into a
 # private apt configuration in the cache; /etc/apt is read, never written.
 # Downloaded sources stay in the cache's src/; the newest there is used. To take
-# other versions: KF_DEPS_SOURCES="curl=VERSION libzip=VERSION yaml-cpp=VERSION"
+# other versions: KF_DEPS_SOURCES="nghttp2=VERSION curl=VERSION libzip=VERSION yaml-cpp=VERSION"
 # (e.g. those a release's .buildinfo names), or KF_DEPS_REFRESH=1 for the newest
 # the archive offers.
 set -euo pipefail
@@ -38,7 +40,7 @@ DEPS=${KF_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kubeforge/deps}
 SRC=$DEPS/src
 JOBS=${KF_JOBS:-2}
 NICE="nice -n 15"
-PACKAGES=(curl libzip yaml-cpp)
+PACKAGES=(nghttp2 curl libzip yaml-cpp)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -250,10 +252,14 @@ if [ "$TARGET" = windows ]; then
   COMMON+=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake")
   ZLIB_ARGS=(-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a)
   TLS_ARGS=(-DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_WINDOWS_SSPI=ON)
+  # MinGW-w64 has both clock_gettime and GetTickCount64, and nghttp2 1.52's clock then
+  # calls a fallback it did not compile: its Windows clock alone.
+  NGHTTP2_ARGS=(-DHAVE_CLOCK_GETTIME=0)
 else
   ZLIB_ARGS=(-DZLIB_INCLUDE_DIR=/usr/include -DZLIB_LIBRARY=/usr/lib/x86_64-linux-gnu/libz.a)
   TLS_ARGS=(-DCURL_USE_OPENSSL=ON -DOPENSSL_USE_STATIC_LIBS=TRUE
             -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_CA_FALLBACK=OFF)
+  NGHTTP2_ARGS=()
 fi
 
 build() {
@@ -268,15 +274,32 @@ build() {
     { tail -40 "$WORK/$name.log" >&2; exit 1; }
 }
 
-# libcurl: every protocol but HTTP(S) off, no name or auth libraries. Brotli and
-# zstd stay out: each would be one more library to build for both targets.
+NGHTTP2_SRC=$(unpack nghttp2)
 CURL_SRC=$(unpack curl)
 ZIP_SRC=$(unpack libzip)
 YAML_SRC=$(unpack yaml-cpp)
 
+# nghttp2: the library alone, static. Its configure step looks for the libraries of
+# its applications and tests whatever they are set to; none is looked for, so what
+# happens to be installed cannot change the build.
+NGHTTP2_NO_FIND=()
+for p in Python3 OpenSSL Libev Libcares ZLIB Libngtcp2 Libngtcp2_crypto_openssl Libnghttp3 Libbpf Systemd \
+         Jansson Libevent LibXml2 Jemalloc CUnit; do
+  NGHTTP2_NO_FIND+=("-DCMAKE_DISABLE_FIND_PACKAGE_$p=ON")
+done
+build nghttp2 "$NGHTTP2_SRC" "${NGHTTP2_NO_FIND[@]}" "${NGHTTP2_ARGS[@]}" \
+  -DENABLE_LIB_ONLY=ON -DENABLE_STATIC_LIB=ON -DENABLE_SHARED_LIB=OFF -DENABLE_DOC=OFF \
+  -DENABLE_FAILMALLOC=OFF -DENABLE_HTTP3=OFF -DENABLE_THREADS=OFF -DWITH_LIBXML2=OFF -DWITH_JEMALLOC=OFF
+
+# libcurl: every protocol but HTTP(S) off, no name or auth libraries; HTTP/2 from the
+# nghttp2 above (its header declares DLL imports on Windows unless told the library
+# is static). Brotli and zstd stay out: each would be one more library to build for
+# both targets.
 build curl "$CURL_SRC" "${TLS_ARGS[@]}" "${ZLIB_ARGS[@]}" \
+  -DCMAKE_C_FLAGS="$MAP -DNGHTTP2_STATICLIB" \
+  -DUSE_NGHTTP2=ON -DNGHTTP2_INCLUDE_DIR="$PREFIX/include" -DNGHTTP2_LIBRARY="$PREFIX/lib/libnghttp2.a" \
   -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DHTTP_ONLY=ON -DCURL_ZLIB=ON \
-  -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_NGTCP2=OFF -DUSE_QUICHE=OFF -DUSE_MSH3=OFF \
+  -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGTCP2=OFF -DUSE_QUICHE=OFF -DUSE_MSH3=OFF \
   -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF \
   -DCURL_USE_GSSAPI=OFF -DUSE_LIBRTMP=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
   -DENABLE_MANUAL=OFF -DCURL_DISABLE_NTLM=ON -DCURL_DISABLE_KERBEROS_AUTH=ON -DCURL_DISABLE_NEGOTIATE_AUTH=ON \
@@ -301,6 +324,10 @@ ln -s /usr/include/nlohmann "$PREFIX/json/include/nlohmann"
 if [ "$TARGET" = windows ]; then
   build googletest /usr/src/googletest -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON
 fi
+
+# The point of nghttp2: a libcurl that would quietly speak HTTP/1.1 only is an error.
+grep -q '^supported_features=.*HTTP2' "$PREFIX/lib/pkgconfig/libcurl.pc" ||
+  { echo "libcurl was built without HTTP/2 (see $PREFIX/lib/pkgconfig/libcurl.pc)" >&2; exit 1; }
 
 {
   echo "identity $IDENTITY"

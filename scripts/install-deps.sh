@@ -4,7 +4,7 @@
 set -eu
 PKGS="g++ cmake ninja-build pkg-config libcurl4-openssl-dev nlohmann-json3-dev libyaml-cpp-dev \
 libzip-dev zlib1g-dev libssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev openssl ca-certificates ccache \
-python3-kubernetes"
+python3-kubernetes nghttp2-proxy"
 FUZZ_PKGS="clang libclang-rt-14-dev"
 [ "${KF_INSTALL_FUZZ_DEPS:-0}" = 1 ] && PKGS="$PKGS $FUZZ_PKGS"
 missing=""

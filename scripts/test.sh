@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite,
-# then the Windows tier: the release kubeforge.exe under Wine against the sandbox
-# (skipped with KF_WINDOWS_TIER=0), then a short run of every fuzz target (skipped
-# with KF_FUZZ_SMOKE=0).
+# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite
+# (the end-to-end tests against a sandbox that offers HTTP/2), the end-to-end tests of the
+# network paths once more against HTTP/1.1 alone, then the Windows tier: the release
+# kubeforge.exe under Wine against the sandbox (skipped with KF_WINDOWS_TIER=0), then a short
+# run of every fuzz target (skipped with KF_FUZZ_SMOKE=0).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -19,6 +20,11 @@ cmake --build "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" "$@")
+# The plugin asks for HTTP/2 and must still work with a server that offers HTTP/1.1 alone:
+# the endpoint probe, token renewal, listings, the configuration download and the network
+# faults, about a minute (the rest of the suite talks through the same client).
+HTTP1_TESTS='^(NetworkFaults|TokenRenewalEndToEnd|Clusters|Init|AutoInit|KubeConfigArchiveEndToEnd)\.'
+(cd "$BUILD" && KF_SANDBOX_HTTP=1.1 ctest --output-on-failure -j "$(nproc)" -L e2e -R "$HTTP1_TESTS")
 if [ "${KF_WINDOWS_TIER:-1}" != 0 ]; then
   # The end-to-end tier only: the cross-compiled unit suite under Wine would add
   # about a quarter of an hour (scripts/test-windows.sh runs it).

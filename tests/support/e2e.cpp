@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "halden.h"
@@ -14,10 +15,21 @@ namespace {
 sandbox::Options SandboxOptions(const E2EOptions& e) {
   sandbox::Options o;
   o.idTokenLifetime = e.idTokenLifetime;
+  o.http2 = !e.http1Only && SandboxOffersHTTP2();
   return o;
 }
 
 }  // namespace
+
+bool SandboxOffersHTTP2() {
+  const char* chosen = std::getenv("KF_SANDBOX_HTTP");
+  std::string value = chosen ? chosen : "";
+  if (value.empty() || value == "2") return true;
+  if (value != "1.1") ADD_FAILURE() << "KF_SANDBOX_HTTP is \"" << value << "\"; it takes 2 or 1.1";
+  return false;
+}
+
+std::string E2E::ExpectedProtocol() const { return sandbox_.options().http2 ? "HTTP/2" : "HTTP/1.1"; }
 
 E2E::E2E(E2EOptions options) : options_(std::move(options)), sandbox_(SandboxOptions(options_)) {
   Status started = sandbox_.Start();

@@ -25,7 +25,14 @@ struct E2EOptions {
   std::string hostAPIEndpoint = "https://api.us-south.orvex.example";
   // Lifetime of the id-tokens in the clusters' user configurations.
   std::chrono::seconds idTokenLifetime{3600};
+  // The sandbox offers HTTP/1.1 alone whatever KF_SANDBOX_HTTP says: for wire faults
+  // that nghttpx, which brings HTTP/2, would not pass on as they are.
+  bool http1Only = false;
 };
+
+// The protocol the E2E sandbox offers unless a test asks for HTTP/1.1 alone:
+// "2" (HTTP/2 and HTTP/1.1 by ALPN; the default) or "1.1", from KF_SANDBOX_HTTP.
+bool SandboxOffersHTTP2();
 
 class E2E {
  public:
@@ -47,6 +54,9 @@ class E2E {
 
   // The environment every run gets (also what the README's script sets).
   std::map<std::string, std::optional<std::string>> Environment() const;
+
+  // "HTTP/2" when the sandbox offers it, else "HTTP/1.1": what the plugin's calls arrive with.
+  std::string ExpectedProtocol() const;
 
   // Requests the sandbox received on the Halden API ("/v1/..." except the probe).
   std::vector<sandbox::RecordedRequest> APIRequests() const;

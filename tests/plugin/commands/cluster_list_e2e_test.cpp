@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <regex>
+#include <set>
 
 #include "cluster_test_support.h"
 #include "halden.h"
@@ -115,6 +116,23 @@ TEST(Clusters, ExpiredTokenIsRenewedOnceBeforeTheListing) {
   EXPECT_NE(after["IAMRefreshToken"], before["IAMRefreshToken"]);
   std::string renewed = after["IAMToken"];
   for (const auto& req : RequestsTo(e, "GET", "/v1/clusters")) EXPECT_EQ(req.Header("Authorization"), renewed);
+}
+
+// The release libcurl asks for HTTP/2 by ALPN: every exchange of a run (endpoint probe,
+// token renewal, the listing) speaks what the sandbox offers, HTTP/1.1 when that is all.
+TEST(Clusters, EveryExchangeSpeaksTheProtocolOffered) {
+  for (bool http1Only : {false, true}) {
+    E2E e({.tokenLifetime = std::chrono::seconds(-60), .http1Only = http1Only});
+    SCOPED_TRACE(e.ExpectedProtocol());
+    auto r = e.Run({"clusters", "-s"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::set<std::string> paths;
+    for (const auto& req : e.sandbox().Requests()) {
+      paths.insert(req.path);
+      EXPECT_EQ(req.protocol, e.ExpectedProtocol()) << req.method << " " << req.target;
+    }
+    for (const char* path : {"/v1/config", "/oidc/token", "/v1/clusters"}) EXPECT_EQ(paths.count(path), 1u) << path;
+  }
 }
 
 TEST(ClusterFrame, HostWithoutAccountFailsBeforeAnyRequest) {

@@ -129,8 +129,6 @@ TEST(NetworkFaults, APICalls) {
       {"endless body", script("GET", "/v1/clusters", endless), {"clusters"}, kTooLarge},
       {"gzip bomb", script("GET", "/v1/clusters", sandbox::GzipBombAnswer(std::size_t(64) << 20)), {"clusters"},
        kTooLarge},
-      {"reset mid-body", script("GET", "/v1/clusters", reset), {"clusters"}, "unable to connect to " + clusters},
-      {"EOF mid-body", script("GET", "/v1/clusters", eof), {"clusters"}, "unexpected EOF"},
       // read as it arrives, the listing still fails whole when it breaks off after two clusters
       {"listing turns to garbage", script("GET", "/v1/clusters", Answer{200, R"([{"id":"c1","name":"a"},{"id":"c2"} x])"}),
        {"clusters"}, "parse error at offset 36: invalid character 'x' after array element"},
@@ -140,6 +138,15 @@ TEST(NetworkFaults, APICalls) {
   };
   for (const auto& f : faults) Expect(e, f);
   other.ExpectNoCredentialReachedIt();
+
+  // HTTP/1.1 alone: through nghttpx a reset or a cut connection would reach the client as a stream error.
+  E2E direct(E2EOptions{.http1Only = true});
+  std::string directClusters = direct.sandbox().BaseURL() + "/v1/clusters";
+  const Fault wireFaults[] = {
+      {"reset mid-body", script("GET", "/v1/clusters", reset), {"clusters"}, "unable to connect to " + directClusters},
+      {"EOF mid-body", script("GET", "/v1/clusters", eof), {"clusters"}, "unexpected EOF"},
+  };
+  for (const auto& f : wireFaults) Expect(direct, f);
 }
 
 TEST(NetworkFaults, EndpointProbe) {
@@ -209,12 +216,15 @@ TEST(NetworkFaults, ConfigurationDownload) {
       {"endless archive", script(endless), {"cluster-config", "prod-east"}, kTooLarge},
       {"gzip bomb archive", script(sandbox::GzipBombAnswer(std::size_t(64) << 20)), {"cluster-config", "prod-east"},
        kTooLarge},
-      {"YAML cut short", script(cut), {"cluster-config", "prod-east", "--yaml"}, "unexpected EOF"},
       {"archive redirected", script(Redirect(302, other.https.BaseURL() + "/v1/clusters/prod-east/config", "Found")),
        {"cluster-config", "prod-east"}, "Found", {{"SSL_CERT_FILE", other.bundle}}},
   };
   for (const auto& f : faults) Expect(e, f);
   other.ExpectNoCredentialReachedIt();
+
+  // HTTP/1.1 alone: through nghttpx the cut connection would reach the client as a stream error.
+  E2E direct(E2EOptions{.http1Only = true});
+  Expect(direct, {"YAML cut short", script(cut), {"cluster-config", "prod-east", "--yaml"}, "unexpected EOF"});
 }
 
 TEST(NetworkFaults, HTTPSEndpointThroughAProxyTunnel) {
