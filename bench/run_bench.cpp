@@ -152,13 +152,22 @@ struct SizeResult {
   Row kf, kfJson, curl;
 };
 
-// The --json output must be the whole listing, or its figures say nothing.
+// The --json output must be the whole listing, or its figures say nothing. Read a
+// line at a time: the peak memory of this process shows in every child's figure
+// (posix_spawn's child starts in this process's memory).
 Status CheckJsonOutput(const fs::path& path, int clusters) {
-  auto printed = nlohmann::json::parse(ReadText(path), nullptr, false);
-  if (!printed.is_array()) return Error{"the --json output is not a JSON list"};
-  if (printed.size() != static_cast<std::size_t>(clusters)) {
-    return Error{"the --json output lists " + std::to_string(printed.size()) + " clusters"};
+  std::ifstream in(path, std::ios::binary);
+  std::string line, last;
+  if (!std::getline(in, line)) return Error{"the --json output is empty"};
+  if (line == "[]" && clusters == 0) return Status::Ok();
+  if (line != "[") return Error{"the --json output is not an indented JSON list"};
+  int elements = 0;
+  while (std::getline(in, line)) {
+    if (line == "    {") ++elements;
+    last = line;
   }
+  if (last != "]") return Error{"the --json output does not end its list"};
+  if (elements != clusters) return Error{"the --json output lists " + std::to_string(elements) + " clusters"};
   return Status::Ok();
 }
 
