@@ -1,7 +1,8 @@
-// kf-bench-run: what one `clusters` run costs against the sandbox's large account,
-// measured side by side with curl fetching the same listing (same CA file, caches warm,
-// runs interleaved): wall and CPU time, peak memory against the size of the answer, and
-// the time at each account size with its per-cluster slope.
+// kf-bench-run: what one `clusters` run costs against the sandbox's large account, in
+// its table form and with --json, measured side by side with curl fetching the same
+// listing (same CA file, caches warm, runs interleaved): wall and CPU time, peak memory
+// against the size of the answer, and the time at each account size with its
+// per-cluster slope.
 //
 //   kf-bench-run --kubeforge PATH --sandbox PATH [--curl PATH] [--runs N]
 //                [--sizes 1000,10000,100000] [--timeout-s S]
@@ -147,8 +148,28 @@ struct SizeResult {
   std::uintmax_t responseBytes = 0;
   double coldServeMs = 0, warmServeMs = 0;
   std::uintmax_t gzipBytes = 0;
-  Row kf, curl;
+  std::uintmax_t jsonOutputBytes = 0;  // what `clusters --json` prints
+  Row kf, kfJson, curl;
 };
+
+// The --json output must be the whole listing, or its figures say nothing. Read a
+// line at a time: the peak memory of this process shows in every child's figure
+// (posix_spawn's child starts in this process's memory).
+Status CheckJsonOutput(const fs::path& path, int clusters) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line, last;
+  if (!std::getline(in, line)) return Error{"the --json output is empty"};
+  if (line == "[]" && clusters == 0) return Status::Ok();
+  if (line != "[") return Error{"the --json output is not an indented JSON list"};
+  int elements = 0;
+  while (std::getline(in, line)) {
+    if (line == "    {") ++elements;
+    last = line;
+  }
+  if (last != "]") return Error{"the --json output does not end its list"};
+  if (elements != clusters) return Error{"the --json output lists " + std::to_string(elements) + " clusters"};
+  return Status::Ok();
+}
 
 Status MeasureSize(const Options& o, int clusters, SizeResult& r) {
   r.clusters = clusters;
@@ -173,24 +194,34 @@ Status MeasureSize(const Options& o, int clusters, SizeResult& r) {
   if (Status f = Failure(RunMeasured(init)); !f) return Error{"kubeforge init: " + f.error()};
 
   Command clustersCmd = sandbox.Kubeforge(o, {"clusters"});
+  Command jsonCmd = sandbox.Kubeforge(o, {"clusters", "--json"});
   Command curl = sandbox.Curl(o, {"-o", "/dev/null"});
-  // warm-up, and the check that the command works at this size at all
-  if (Status f = Failure(RunMeasured(clustersCmd)); !f) {
-    r.kf.failure = f.error();
-    return Status::Ok();
-  }
+  // warm-up, and the check that each form works at this size at all
+  if (Status f = Failure(RunMeasured(clustersCmd)); !f) r.kf.failure = f.error();
+  Command jsonSaved = jsonCmd;
+  jsonSaved.stdoutPath = (sandbox.dir() / "clusters.json").string();
+  if (Status f = Failure(RunMeasured(jsonSaved)); !f) r.kfJson.failure = f.error();
+  else if (Status checked = CheckJsonOutput(jsonSaved.stdoutPath, clusters); !checked) r.kfJson.failure = checked.error();
+  else r.jsonOutputBytes = fs::file_size(jsonSaved.stdoutPath);
   (void)RunMeasured(curl);
+
+  struct Turn {
+    const Command* command;
+    Row* row;
+  };
+  std::vector<Turn> turns{{&curl, &r.curl}};
+  if (r.kf.failure.empty()) turns.push_back({&clustersCmd, &r.kf});
+  if (r.kfJson.failure.empty()) turns.push_back({&jsonCmd, &r.kfJson});
   for (int i = 0; i < o.runs; ++i) {
-    // alternating which goes first, so that neither always follows the other
-    for (int k = 0; k < 2; ++k) {
-      bool kfTurn = (k == 0) == (i % 2 == 0);
-      auto m = RunMeasured(kfTurn ? clustersCmd : curl);
-      Row& row = kfTurn ? r.kf : r.curl;
+    // a different one goes first each round, so that none always follows another
+    for (std::size_t k = 0; k < turns.size(); ++k) {
+      const Turn& t = turns[(i + k) % turns.size()];
+      auto m = RunMeasured(*t.command);
       if (Status f = Failure(m); !f) {
-        row.failure = f.error();
+        t.row->failure = f.error();
         continue;
       }
-      row.Add(*m);
+      t.row->Add(*m);
     }
   }
   return Status::Ok();
@@ -198,38 +229,53 @@ Status MeasureSize(const Options& o, int clusters, SizeResult& r) {
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
+bool Measured(const Row& row) { return row.failure.empty() && !row.wall.empty(); }
+
+void PrintRow(const char* name, const Row& row) {
+  if (!Measured(row)) {
+    std::printf("   %-14s FAILED: %s\n", name, row.failure.c_str());
+    return;
+  }
+  Stats w = Of(row.wall), c = Of(row.cpu);
+  std::printf("   %-14s %8.1fms %8.1fms %8.1fms %8.1fms %8.1fMB\n", name, w.min, w.median, c.min, c.median,
+              row.maxRssKiB / 1024.0);
+}
+
+void PrintRatio(const char* name, const Row& row, const Row& curl) {
+  if (!Measured(row) || !Measured(curl)) return;
+  Stats w = Of(row.wall), c = Of(row.cpu), cw = Of(curl.wall), cc = Of(curl.cpu);
+  std::printf("   %-14s %9.2fx %9.2fx %9.2fx %9.2fx\n", name, Ratio(w.min, cw.min), Ratio(w.median, cw.median),
+              Ratio(c.min, cc.min), Ratio(c.median, cc.median));
+}
+
 void Print(const SizeResult& r) {
   std::printf("\n== %d clusters: answer %.1f MB (%.1f MB gzip); sandbox serves it in %.0f ms cold, %.0f ms cached\n",
               r.clusters, r.responseBytes / 1e6, r.gzipBytes / 1e6, r.coldServeMs, r.warmServeMs);
-  if (!r.kf.failure.empty()) {
-    std::printf("   clusters FAILED: %s\n", r.kf.failure.c_str());
-    return;
-  }
-  Stats kw = Of(r.kf.wall), kc = Of(r.kf.cpu), cw = Of(r.curl.wall), cc = Of(r.curl.cpu);
-  std::printf("   %-10s %10s %10s %10s %10s %10s\n", "", "wall min", "wall med", "CPU min", "CPU med", "peak RSS");
-  std::printf("   %-10s %8.1fms %8.1fms %8.1fms %8.1fms %8.1fMB\n", "clusters", kw.min, kw.median, kc.min, kc.median,
-              r.kf.maxRssKiB / 1024.0);
-  std::printf("   %-10s %8.1fms %8.1fms %8.1fms %8.1fms %8.1fMB\n", "curl", cw.min, cw.median, cc.min, cc.median,
-              r.curl.maxRssKiB / 1024.0);
-  std::printf("   %-10s %9.2fx %9.2fx %9.2fx %9.2fx\n", "ratio", Ratio(kw.min, cw.min), Ratio(kw.median, cw.median),
-              Ratio(kc.min, cc.min), Ratio(kc.median, cc.median));
-  std::printf("   peak memory / answer size: %.2fx\n", Ratio(r.kf.maxRssKiB * 1024.0, double(r.responseBytes)));
+  std::printf("   %-14s %10s %10s %10s %10s %10s\n", "", "wall min", "wall med", "CPU min", "CPU med", "peak RSS");
+  PrintRow("clusters", r.kf);
+  PrintRow("clusters --json", r.kfJson);
+  PrintRow("curl", r.curl);
+  PrintRatio("table / curl", r.kf, r.curl);
+  PrintRatio("--json / curl", r.kfJson, r.curl);
+  auto peak = [&](const Row& row) { return Measured(row) ? Ratio(row.maxRssKiB * 1024.0, double(r.responseBytes)) : 0; };
+  std::printf("   peak memory / answer size: table %.2fx, --json %.2fx (--json prints %.1f MB)\n", peak(r.kf),
+              peak(r.kfJson), r.jsonOutputBytes / 1e6);
   if (!r.curl.failure.empty()) std::printf("   (some curl runs failed: %s)\n", r.curl.failure.c_str());
 }
 
-void PrintSlopes(const std::vector<SizeResult>& results) {
-  std::printf("\n== clusters: median wall time by account size\n");
+void PrintSlopes(const std::vector<SizeResult>& results, const char* form, Row SizeResult::*row) {
+  std::printf("\n== %s: median wall time by account size\n", form);
   const SizeResult* previous = nullptr;
   for (const auto& r : results) {
-    if (!r.kf.failure.empty() || r.kf.wall.empty()) {
-      std::printf("   %7d clusters: failed (%s)\n", r.clusters, r.kf.failure.c_str());
+    if (!Measured(r.*row)) {
+      std::printf("   %7d clusters: failed (%s)\n", r.clusters, (r.*row).failure.c_str());
       previous = nullptr;
       continue;
     }
-    double t = Of(r.kf.wall).median;
+    double t = Of((r.*row).wall).median;
     std::printf("   %7d clusters: %8.1f ms", r.clusters, t);
     if (previous) {
-      double slope = (t - Of(previous->kf.wall).median) / (r.clusters - previous->clusters) * 1000;
+      double slope = (t - Of((previous->*row).wall).median) / (r.clusters - previous->clusters) * 1000;
       std::printf("   slope from %d: %.2f ms per 1000 clusters", previous->clusters, slope);
     }
     std::printf("\n");
@@ -275,13 +321,14 @@ int main(int argc, char** argv) {
     SizeResult r;
     if (kf::Status measured = MeasureSize(o, size, r); !measured) {
       std::printf("\n== %d clusters: could not measure: %s\n", size, measured.error().c_str());
-      r.kf.failure = measured.error();
+      r.kf.failure = r.kfJson.failure = measured.error();
     } else {
       Print(r);
     }
     std::fflush(stdout);
     results.push_back(std::move(r));
   }
-  PrintSlopes(results);
+  PrintSlopes(results, "clusters", &SizeResult::kf);
+  PrintSlopes(results, "clusters --json", &SizeResult::kfJson);
   return 0;
 }

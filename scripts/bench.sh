@@ -1,5 +1,5 @@
 #!/bin/bash
-# Builds a release-type tree and prints what one `clusters` run costs against the
+# Builds a release-type tree and prints what one `clusters` run (table and --json) costs against the
 # sandbox, side by side with curl: wall and CPU time, peak memory against the answer's
 # size, and the time at 1k/10k/100k clusters with its slope. Arguments go to
 # kf-bench-run (e.g. --runs 9, --sizes 1000,10000, or --kubeforge/--sandbox of

@@ -11,5 +11,7 @@ namespace kf::model {
 KF_API_RECORDS(KF_INSTANTIATE_CODEC)
 KF_CODEC_OF(template, std::vector<std::string>)
 #undef KF_INSTANTIATE_CODEC
+template void MarshalIndentTo(std::ostream& out, const std::deque<Cluster>& v, std::string_view prefix,
+                              std::string_view indent);
 
 }  // namespace kf::model

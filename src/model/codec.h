@@ -1,9 +1,12 @@
 #pragma once
-// Marshal, MarshalIndent and DecodeJSON of the API records, their lists and lists
-// of text, declared without the codec: model/codec.cpp instantiates them once, so
-// a file that only writes or reads these types compiles without the JSON library.
+// Marshal, MarshalIndent, MarshalIndentTo and DecodeJSON of the API records, their
+// lists and lists of text, declared without the codec: model/codec.cpp instantiates
+// them once, so a file that only writes or reads these types compiles without the
+// JSON library.
 // A type missing from the list below fails at link time. The definitions are in
 // model/record.h; the declarations here must stay identical to them.
+#include <deque>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,9 @@ template <class T>
 std::string Marshal(const T& v);
 template <class T>
 std::string MarshalIndent(const T& v, std::string_view prefix, std::string_view indent);
+// MarshalIndent's text written to `out` as it is produced, never held whole.
+template <class T>
+void MarshalIndentTo(std::ostream& out, const T& v, std::string_view prefix, std::string_view indent);
 template <class T>
 Status DecodeJSON(std::string_view text, T& out);
 
@@ -33,6 +39,7 @@ Status DecodeJSON(std::string_view text, T& out);
 #define KF_CODEC_OF(kind, T)                                                            \
   kind std::string Marshal(const T& v);                                                 \
   kind std::string MarshalIndent(const T& v, std::string_view prefix, std::string_view indent); \
+  kind void MarshalIndentTo(std::ostream& out, const T& v, std::string_view prefix, std::string_view indent); \
   kind Status DecodeJSON(std::string_view text, T& out);
 #define KF_CODEC_OF_RECORD(kind, R) KF_CODEC_OF(kind, R) KF_CODEC_OF(kind, std::vector<R>)
 
@@ -40,5 +47,9 @@ Status DecodeJSON(std::string_view text, T& out);
 KF_API_RECORDS(KF_EXTERN_CODEC)
 KF_CODEC_OF(extern template, std::vector<std::string>)
 #undef KF_EXTERN_CODEC
+// The cluster listing gathered as it is read, for --json (a deque grows without
+// moving what it holds).
+extern template void MarshalIndentTo(std::ostream& out, const std::deque<Cluster>& v, std::string_view prefix,
+                                     std::string_view indent);
 
 }  // namespace kf::model

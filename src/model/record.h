@@ -1,14 +1,17 @@
 #pragma once
 // The JSON codec of described records (model/record_info.h): ToJson and FromJson
-// over the tree, DecodeJSON from text, Marshal and MarshalIndent to text. Only the
+// over the tree, DecodeJSON from text, Marshal and MarshalIndent to text,
+// MarshalIndentTo onto a stream. Only the
 // files that instantiate it include this; everything else declares what it needs
 // through model/codec.h, instantiated once in model/codec.cpp.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -28,6 +31,10 @@ template <class T> struct IsMap : std::false_type {};
 template <class T> struct IsMap<std::map<std::string, T>> : std::true_type {};
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+// Written as a list too: a long listing gathered as it is read grows in a deque
+// without moving what it holds.
+template <class T> struct IsDeque : std::false_type {};
+template <class T> struct IsDeque<std::deque<T>> : std::true_type {};
 
 // ---------------------------------------------------------------- encoding
 
@@ -408,15 +415,32 @@ Status DecodeJSON(std::string_view text, T& out) {
 // The same text as EncodeJSON(ToJson(v)), written without building the document
 // tree first: a large listing or the plugin's metadata costs a fraction.
 
+// What MarshalIndentTo gathers before handing text to the stream.
+inline constexpr std::size_t kJsonChunkBytes = 64 * 1024;
+
 struct JsonLayout {
   std::string_view prefix;
   std::string_view indent;
   bool pretty = false;
+  // When set, the text gathered so far goes to `sink` at the end of any list or map
+  // element once it reaches `chunkBytes`, so a long list is never held whole.
+  std::ostream* sink = nullptr;
+  std::size_t chunkBytes = kJsonChunkBytes;
+
   void Newline(std::string& out, int depth) const {
     if (!pretty) return;
     out += '\n';
     out += prefix;
     for (int i = 0; i < depth; ++i) out += indent;
+  }
+  // False once the sink has failed (a closed output): the rest would be thrown away.
+  bool Spill(std::string& out) const {
+    if (sink == nullptr) return true;
+    if (out.size() >= chunkBytes) {
+      sink->write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
+    return sink->good();
   }
 };
 
@@ -490,8 +514,8 @@ void WriteJSON(std::string& out, const T& v, const JsonLayout& layout, int depth
   } else if constexpr (IsOptional<T>::value) {
     if (v) WriteJSON(out, *v, layout, depth);
     else out += "null";
-  } else if constexpr (IsVector<T>::value || IsMap<T>::value) {
-    const char* brackets = IsVector<T>::value ? "[]" : "{}";
+  } else if constexpr (IsVector<T>::value || IsDeque<T>::value || IsMap<T>::value) {
+    const char* brackets = IsMap<T>::value ? "{}" : "[]";
     if (v.empty()) {
       out += brackets;
       return;
@@ -502,13 +526,14 @@ void WriteJSON(std::string& out, const T& v, const JsonLayout& layout, int depth
       if (!first) out += ',';
       first = false;
       layout.Newline(out, depth + 1);
-      if constexpr (IsVector<T>::value) {
+      if constexpr (!IsMap<T>::value) {
         WriteJSON(out, e, layout, depth + 1);
       } else {
         AppendJSONString(out, e.first);
         out += layout.pretty ? ": " : ":";
         WriteJSON(out, e.second, layout, depth + 1);
       }
+      if (!layout.Spill(out)) return;
     }
     layout.Newline(out, depth);
     out += brackets[1];
@@ -537,6 +562,24 @@ std::string MarshalIndent(const T& v, std::string_view prefix, std::string_view 
   std::string out;
   WriteJSON(out, v, JsonLayout{prefix, indent, true}, 0);
   return out;
+}
+
+// The text of `layout` (Marshal's or MarshalIndent's) written to `out` as it is
+// produced, in pieces of about `layout.chunkBytes`. The stream is not flushed; a
+// failed stream stays failed, and writing stops early then.
+template <class T>
+void WriteJSONTo(std::ostream& out, const T& v, JsonLayout layout) {
+  layout.sink = &out;
+  std::string text;
+  text.reserve(layout.chunkBytes);
+  WriteJSON(text, v, layout, 0);
+  if (out.good()) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// MarshalIndent's text, written to `out` as it is produced (see WriteJSONTo).
+template <class T>
+void MarshalIndentTo(std::ostream& out, const T& v, std::string_view prefix, std::string_view indent) {
+  WriteJSONTo(out, v, JsonLayout{prefix, indent, true});
 }
 
 }  // namespace kf::model

@@ -1,8 +1,14 @@
 // Records are written to text directly; the text must be exactly what the document
-// tree gives, for every record, empty or filled, compact or indented.
+// tree gives, for every record, empty or filled, compact or indented. Written to a
+// stream as it is produced, it must be the same text to the byte.
 #include "model/record.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <sstream>
+#include <streambuf>
 
 #include "model/records.h"
 #include "model/records_json.h"
@@ -102,6 +108,130 @@ TYPED_TEST(RecordText, IsTheTreesTextEmptyAndFilled) {
   ExpectSameTextAsTheTree(list);
   ExpectSameTextAsTheTree(std::vector<TypeParam>{});
   ExpectSameTextAsTheTree(std::map<std::string, TypeParam>{{"z", filled}, {"a", empty}});
+}
+
+// The streamed text of every layout, handed over in pieces of any size, is the
+// text written whole.
+template <class T>
+void ExpectStreamedAsWritten(const T& v) {
+  struct Form {
+    JsonLayout layout;
+    std::string whole;
+  };
+  const Form forms[] = {
+      {{"", "    ", true}, MarshalIndent(v, "", "    ")},
+      {{"> ", "\t", true}, MarshalIndent(v, "> ", "\t")},
+      {{}, Marshal(v)},
+  };
+  for (const auto& form : forms) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{61}, kJsonChunkBytes}) {
+      JsonLayout layout = form.layout;
+      layout.chunkBytes = chunk;
+      std::ostringstream out;
+      WriteJSONTo(out, v, layout);
+      EXPECT_EQ(out.str(), form.whole) << "pieces of " << chunk << " bytes, indent \"" << form.layout.indent << '"';
+      EXPECT_TRUE(out.good());
+    }
+  }
+  std::ostringstream out;
+  MarshalIndentTo(out, v, "", "    ");
+  EXPECT_EQ(out.str(), forms[0].whole);
+}
+
+TYPED_TEST(RecordText, StreamedIsTheWrittenTextEmptyFilledAndNested) {
+  TypeParam empty{};
+  TypeParam filled{};
+  Fill(filled, 1);
+  ExpectStreamedAsWritten(empty);
+  ExpectStreamedAsWritten(filled);
+  ExpectStreamedAsWritten(std::vector<TypeParam>{filled, empty, filled});
+  ExpectStreamedAsWritten(std::vector<TypeParam>{});
+  ExpectStreamedAsWritten(std::map<std::string, TypeParam>{{"z", filled}, {"a", empty}});
+  ExpectStreamedAsWritten(std::vector<std::vector<TypeParam>>{{filled}, {}, {empty, filled}});
+  ExpectStreamedAsWritten(std::vector<std::optional<TypeParam>>{std::nullopt, filled});
+  for (const auto& list : {std::vector<TypeParam>{}, std::vector<TypeParam>{filled, empty}}) {
+    std::ostringstream out;
+    MarshalIndentTo(out, std::deque<TypeParam>(list.begin(), list.end()), "", "    ");
+    EXPECT_EQ(out.str(), MarshalIndent(list, "", "    ")) << "a deque is written as the list of its elements";
+  }
+}
+
+TEST(StreamedText, TextsKeepThePlatformEscapes) {
+  const std::vector<std::string> texts = {
+      "",
+      "<cluster name or id> & more",
+      "line\nnext\ttab\"q\\ \x01\x1f\x7f",
+      "\xe2\x80\xa8|\xe2\x80\xa9",
+      "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x9a\x80",
+      "bad\xff\xc3 cut",
+  };
+  ExpectStreamedAsWritten(texts);
+  std::map<std::string, std::string> byText;
+  for (const auto& t : texts) byText[t] = t;
+  ExpectStreamedAsWritten(byText);
+  std::vector<UserMessage> messages;
+  for (const auto& t : texts) messages.push_back({t, t});
+  ExpectStreamedAsWritten(messages);
+  ExpectStreamedAsWritten(std::vector<std::vector<std::string>>{texts, {}, texts});
+  ExpectStreamedAsWritten(std::optional<std::vector<std::string>>{});
+}
+
+// What reaches a stream, in how many writes, the largest of them; it takes
+// `capacity` bytes and refuses the rest, as a closed pipe does.
+class RecordingBuf : public std::streambuf {
+ public:
+  explicit RecordingBuf(std::size_t capacity = std::numeric_limits<std::size_t>::max()) : capacity_(capacity) {}
+  std::string text;
+  std::size_t writes = 0;
+  std::size_t largestWrite = 0;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    ++writes;
+    largestWrite = std::max(largestWrite, static_cast<std::size_t>(n));
+    std::size_t taken = std::min(static_cast<std::size_t>(n), capacity_ - text.size());
+    text.append(s, taken);
+    return static_cast<std::streamsize>(taken);
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  std::size_t capacity_;
+};
+
+std::vector<Cluster> LongListing() {
+  Cluster c;
+  Fill(c, 3);
+  return std::vector<Cluster>(400, c);
+}
+
+TEST(StreamedText, ALongListIsNeverHeldWhole) {
+  auto list = LongListing();
+  std::string whole = MarshalIndent(list, "", "    ");
+  ASSERT_GT(whole.size(), 8 * kJsonChunkBytes);
+  RecordingBuf buf;
+  std::ostream out(&buf);
+  MarshalIndentTo(out, list, "", "    ");
+  EXPECT_TRUE(buf.text == whole) << "the streamed text differs from the written one";
+  EXPECT_GT(buf.writes, whole.size() / (2 * kJsonChunkBytes));
+  // a piece ends at the first element end past the chunk size
+  std::size_t element = MarshalIndent(std::vector<Cluster>{list[0]}, "", "    ").size();
+  EXPECT_LE(buf.largestWrite, kJsonChunkBytes + element);
+}
+
+TEST(StreamedText, AFailedStreamStaysFailedAndIsNotWrittenAgain) {
+  auto list = LongListing();
+  std::string whole = MarshalIndent(list, "", "    ");
+  RecordingBuf buf(1000);
+  std::ostream out(&buf);
+  MarshalIndentTo(out, list, "", "    ");
+  EXPECT_TRUE(out.bad());
+  EXPECT_EQ(buf.text, whole.substr(0, 1000));
+  EXPECT_EQ(buf.writes, 1u);
 }
 
 TEST(RecordText, RepeatedKeyKeepsItsFirstPlaceAndLastValue) {

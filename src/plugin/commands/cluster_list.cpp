@@ -1,3 +1,5 @@
+#include <deque>
+
 #include "model/records.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/flags.h"
@@ -28,9 +30,12 @@ std::string ClusterUpdateAdvice(const std::string& targetVersion) {
 
 void ListClusters(CommandRun& run) {
   if (run.json) {
-    auto clusters = run.endpoint->GetAllClusters();
-    if (!clusters) FailWithError(clusters.error(), run.ui);
-    WroteJSON(run, *clusters);
+    // Read as it arrives, so the answer's text is never held beside the records; the
+    // records are all kept, since a listing that fails part way prints nothing of it.
+    std::deque<model::Cluster> clusters;
+    Status listed = run.endpoint->ForEachCluster([&](model::Cluster&& c) { clusters.push_back(std::move(c)); });
+    if (!listed) FailWithError(listed.error(), run.ui);
+    WroteJSON(run, clusters);
     return;
   }
 

@@ -1,5 +1,7 @@
 #include "plugin/commands/output.h"
 
+#include <ostream>
+
 #include "sdk/common/format.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
@@ -16,8 +18,8 @@ std::string GetDisplayParameter(std::string_view value) {
   return t == std::string_view::npos ? "" : std::string(value.substr(t));
 }
 
-void WriteJSONText(const std::string& text, terminal::UI& ui) {
-  ui.Writer() << text;
+void WriteOutput(terminal::UI& ui, const std::function<void(std::ostream&)>& write) {
+  write(ui.Writer());
   ui.Writer().flush();
 }
 

@@ -2,6 +2,8 @@
 // How handlers print: detail lines, the start of a listing, and the JSON form of
 // a listing or detail command.
 #include <cstddef>
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,12 +18,14 @@ namespace kf::plugin::commands {
 // "-" for the empty text; otherwise blanks trimmed at both ends, then tabs at the start.
 std::string GetDisplayParameter(std::string_view value);
 
-// JSON text as the command's output, flushed, no newline after it.
-void WriteJSONText(const std::string& text, terminal::UI& ui);
-// Four-space indented JSON, no newline after it.
+// Hands the command's output stream to `write`, then flushes it. A write that
+// fails (a closed standard output) leaves the stream failed and the run goes on.
+void WriteOutput(terminal::UI& ui, const std::function<void(std::ostream&)>& write);
+// Four-space indented JSON, no newline after it, written as it is produced: a long
+// listing is never held as one text.
 template <class T>
 void WriteJSON(const T& value, terminal::UI& ui) {
-  WriteJSONText(model::MarshalIndent(value, "", "    "), ui);
+  WriteOutput(ui, [&value](std::ostream& out) { model::MarshalIndentTo(out, value, "", "    "); });
 }
 
 // The label in the entity colour, `tabs` tab characters, the value in display form.

@@ -2,6 +2,7 @@
 // to its end: the writes fail quietly and the exit status is the command's own.
 #include <gtest/gtest.h>
 
+#include "halden.h"
 #include "worker_test_support.h"
 
 namespace kf::plugin::commands {
@@ -21,6 +22,14 @@ TEST(ClosedOutputEndToEnd, WorkerRemovalRunsToItsEnd) {
   const std::vector<std::string> want = {"/v1/clusters/prod-east/workers/" + w1,
                                          "/v1/clusters/prod-east/workers/" + w2};
   EXPECT_EQ(removed, want);
+}
+
+TEST(ClosedOutputEndToEnd, LongJsonListingRunsToItsEnd) {
+  E2E e;
+  e.halden().LoadSeed(sandbox::HaldenSeed::Large, 3000);
+  auto r = e.Run({"clusters", "--json"}, {.closedStdout = true});
+  EXPECT_EQ(r.status, 0) << "128 + 13 is death by SIGPIPE; stderr: " << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(ClosedOutputEndToEnd, FailureKeepsItsExitStatus) {

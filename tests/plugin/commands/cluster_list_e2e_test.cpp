@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -87,6 +88,49 @@ TEST(Clusters, JsonIsTheListAloneIndentedByFourWithoutNewline) {
   ASSERT_EQ(doc.size(), 4u);
   EXPECT_EQ(doc[0]["name"], "mycluster");
   EXPECT_EQ(doc[3]["targetVersion"], "1.8.2");
+}
+
+TEST(Clusters, LongJsonListingIsTheWholeTextToTheByte) {
+  E2E e;
+  e.halden().LoadSeed(sandbox::HaldenSeed::Large, 3000);
+  model::Clusters listed;
+  for (const auto& hc : e.halden().Snapshot().clusters) {
+    listed.push_back(hc.cluster);
+    listed.back().VLANs.clear();  // the listing leaves them out
+  }
+  const std::string want = model::MarshalIndent(listed, "", "    ");
+  ASSERT_GT(want.size(), std::size_t{2} << 20) << "long enough to reach the output in many pieces";
+  auto r = e.Run({"clusters", "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.size(), want.size());
+  auto differ = std::mismatch(r.out.begin(), r.out.end(), want.begin(), want.end());
+  EXPECT_TRUE(r.out == want) << "first difference at byte " << (differ.first - r.out.begin());
+}
+
+TEST(Clusters, JsonOfAListingThatFailsPartWayIsTheFailureAlone) {
+  E2E e;
+  sandbox::Answer cut{200, R"([{"id":"c1","name":"a"},{"id":"c2","name":"cut)"};
+  cut.dropConnection = true;
+  struct Case {
+    std::string name;
+    sandbox::Answer answer;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"garbage after two clusters", {200, R"([{"id":"c1","name":"a"},{"id":"c2"} x])"},
+       "parse error at offset 36: invalid character 'x' after array element"},
+      {"a mismatch in the third cluster", {200, R"([{"id":"c1"},{"id":"c2"},{"id":"c3","workerCount":"two"}])"},
+       "json: cannot unmarshal string into field Cluster.workerCount of type int"},
+      {"cut off in the second cluster", cut, "unexpected EOF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e.sandbox().ClearScripts();
+    e.sandbox().Script("GET", "/v1/clusters", c.answer);
+    auto r = e.Run({"clusters", "--json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "FAILED\n" + c.failure + "\n\n\n");
+  }
 }
 
 TEST(Clusters, ServiceErrorIsPrintedWithItsIncidentAndNothingElse) {
