@@ -22,8 +22,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" "$@")
 # The plugin asks for HTTP/2 and must still work with a server that offers HTTP/1.1 alone:
 # the endpoint probe, token renewal, listings, the configuration download and the network
-# faults, about a minute (the rest of the suite talks through the same client).
-HTTP1_TESTS='^(NetworkFaults|TokenRenewalEndToEnd|Clusters|Init|AutoInit|KubeConfigArchiveEndToEnd)\.'
+# faults and what runs beside the probe, about a minute (the rest of the suite talks through the same client).
+HTTP1_TESTS='^(NetworkFaults|TokenRenewalEndToEnd|Clusters|Init|AutoInit|KubeConfigArchiveEndToEnd|RunHead)\.'
 (cd "$BUILD" && KF_SANDBOX_HTTP=1.1 ctest --output-on-failure -j "$(nproc)" -L e2e -R "$HTTP1_TESTS")
 if [ "${KF_WINDOWS_TIER:-1}" != 0 ]; then
   # The end-to-end tier only: the cross-compiled unit suite under Wine would add
