@@ -108,7 +108,8 @@ TEST(Clusters, LongJsonListingIsTheWholeTextToTheByte) {
 }
 
 TEST(Clusters, JsonOfAListingThatFailsPartWayIsTheFailureAlone) {
-  E2E e;
+  // HTTP/1.1 alone: through nghttpx the cut connection would reach the client as a stream error.
+  E2E e(E2EOptions{.http1Only = true});
   sandbox::Answer cut{200, R"([{"id":"c1","name":"a"},{"id":"c2","name":"cut)"};
   cut.dropConnection = true;
   struct Case {
