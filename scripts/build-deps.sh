@@ -255,11 +255,15 @@ if [ "$TARGET" = windows ]; then
   # MinGW-w64 has both clock_gettime and GetTickCount64, and nghttp2 1.52's clock then
   # calls a fallback it did not compile: its Windows clock alone.
   NGHTTP2_ARGS=(-DHAVE_CLOCK_GETTIME=0)
+  # curl 7.88 lets Schannel offer ALPN (and so HTTP/2) only when built by MSVC; MinGW-w64's
+  # headers declare all it needs. curl itself still leaves ALPN off under Wine.
+  CURL_DEFINES="-DHAS_ALPN=1"
 else
   ZLIB_ARGS=(-DZLIB_INCLUDE_DIR=/usr/include -DZLIB_LIBRARY=/usr/lib/x86_64-linux-gnu/libz.a)
   TLS_ARGS=(-DCURL_USE_OPENSSL=ON -DOPENSSL_USE_STATIC_LIBS=TRUE
             -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_CA_FALLBACK=OFF)
   NGHTTP2_ARGS=()
+  CURL_DEFINES=""
 fi
 
 build() {
@@ -296,7 +300,7 @@ build nghttp2 "$NGHTTP2_SRC" "${NGHTTP2_NO_FIND[@]}" "${NGHTTP2_ARGS[@]}" \
 # is static). Brotli and zstd stay out: each would be one more library to build for
 # both targets.
 build curl "$CURL_SRC" "${TLS_ARGS[@]}" "${ZLIB_ARGS[@]}" \
-  -DCMAKE_C_FLAGS="$MAP -DNGHTTP2_STATICLIB" \
+  -DCMAKE_C_FLAGS="$MAP -DNGHTTP2_STATICLIB $CURL_DEFINES" \
   -DUSE_NGHTTP2=ON -DNGHTTP2_INCLUDE_DIR="$PREFIX/include" -DNGHTTP2_LIBRARY="$PREFIX/lib/libnghttp2.a" \
   -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DHTTP_ONLY=ON -DCURL_ZLIB=ON \
   -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGTCP2=OFF -DUSE_QUICHE=OFF -DUSE_MSH3=OFF \
