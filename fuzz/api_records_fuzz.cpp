@@ -1,6 +1,7 @@
 // Answers of a hostile Halden server: the first byte picks the record an operation
 // decodes, the rest is the response body. A body that decodes must encode, and the
 // encoded form must decode again to the same encoding.
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,15 @@ void RoundTrip(std::string_view body) {
     kf::fuzz::Violated("an encoded record decodes again", decoded.error() + "\n" + encoded);
   }
   if (Marshal(second) != encoded) kf::fuzz::Violated("encoding is stable", encoded + "\n" + Marshal(second));
-  // the form written for --json and to the trace
-  (void)MarshalIndent(first, "", "    ");
+  // the form written for --json, streamed in pieces whose size the body picks, is the
+  // text the trace writes whole
+  const std::string indented = MarshalIndent(first, "", "    ");
+  std::ostringstream streamed;
+  JsonLayout layout{.prefix = "", .indent = "    ", .pretty = true, .chunkBytes = 1 + body.size() % 97};
+  WriteJSONTo(streamed, first, layout);
+  if (streamed.str() != indented) {
+    kf::fuzz::Violated("streamed text is the whole text", indented + "\n" + streamed.str());
+  }
 }
 
 // A listing read as it arrives, in pieces whose size the body picks, says what
