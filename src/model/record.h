@@ -1,9 +1,9 @@
 #pragma once
 // The JSON codec of described records (model/record_info.h): ToJson and FromJson
 // over the tree, DecodeJSON from text, Marshal and MarshalIndent to text,
-// MarshalIndentTo onto a stream. Only the
-// files that instantiate it include this; everything else declares what it needs
-// through model/codec.h, instantiated once in model/codec.cpp.
+// MarshalIndentTo onto a stream. Only the files that instantiate it include this;
+// everything else declares what it needs through model/codec.h, instantiated once
+// in model/codec.cpp.
 #include <algorithm>
 #include <array>
 #include <cstdint>
