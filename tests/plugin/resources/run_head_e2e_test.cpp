@@ -21,7 +21,7 @@ using testing::E2E;
 using testing::E2EOptions;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kProbeDelay = 700ms;
+constexpr auto kProbeDelay = 1500ms;  // wide enough for a loaded machine to send the read meanwhile
 
 // Every request the sandbox read for `path` (without the query), in order.
 std::vector<sandbox::RecordedRequest> RequestsFor(E2E& e, const std::string& method, const std::string& path) {
