@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "plugin/commands/app.h"
 #include "plugin/commands/flags.h"
 #include "plugin/commands/init.h"
