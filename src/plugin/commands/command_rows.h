@@ -21,8 +21,9 @@ enum class Step : std::uint8_t {
   BuildClient,   // CommandRun::endpoint is the API client, sending the user's tokens
 };
 
-// The frames, named by their steps in the order they are taken. Building the client
-// before asking whether the account is dedicated is what the worker commands need.
+// The frames, named by their steps in the order they are taken. The order counts: the
+// client takes the account's tokens when it is built, before or after the requests of
+// the dedicated test (the worker commands build it first).
 enum class Frame : std::uint8_t {
   None,  // init and api work signed out; the other account commands check for themselves
   SignedInDedicatedClient,
