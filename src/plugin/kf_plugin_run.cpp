@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "plugin/commands/app.h"
+#include "plugin/commands/command_rows.h"
 #include "plugin/commands/flags.h"
 #include "plugin/commands/init.h"
-#include "plugin/commands/command_rows.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/run_head.h"
 #include "plugin/resources/settings.h"
