@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/commands/app.h"
-#include "plugin/commands/command_rows.h"
+#include "plugin/models/command_table.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
 
@@ -34,8 +34,8 @@ void ReadEveryFlag(kf::cli::Context& c) {
 const std::vector<kf::cli::Command>& TranslatedCommands() {
   static const std::vector<kf::cli::Command> commands = [] {
     std::vector<kf::cli::Command> out;
-    for (const auto& row : kf::plugin::commands::CommandRows()) {
-      out.push_back(kf::plugin::commands::TranslatedCommand(row));
+    for (const auto& row : kf::plugin::models::CommandRows()) {
+      out.push_back(kf::plugin::models::TranslatedCommand(row));
       out.back().action = ReadEveryFlag;
     }
     return out;
@@ -47,7 +47,7 @@ const std::vector<kf::cli::Command>& TranslatedCommands() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   i18n::SetT(i18n::Init("en_US", NoLocale()));
-  kf::cli::CommandHelpTemplate() = kf::plugin::commands::HelpTemplate();
+  kf::cli::CommandHelpTemplate() = kf::plugin::models::HelpTemplate();
   return 0;
 }
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "plugin/commands/app.h"
-#include "plugin/commands/command_rows.h"
+#include "plugin/models/command_table.h"
 #include "plugin/commands/flags.h"
 #include "plugin/commands/init.h"
 #include "plugin/resources/halden_endpoint.h"
@@ -29,8 +29,8 @@ std::string EnvOrEmpty(const char* name) { return configuration::ProcessEnv(name
 // A command whose requests carry the user's token, run for itself (not for its help).
 bool SendsTokens(const std::vector<std::string>& args) {
   if (args.empty()) return false;
-  const commands::CommandRow* row = commands::FindCommand(args[0]);
-  if (!row || !commands::BuildsClient(row->frame)) return false;
+  const models::CommandRow* row = models::FindCommand(args[0]);
+  if (!row || !models::BuildsClient(row->frame)) return false;
   for (const auto& arg : args) {
     if (arg == "-h" || arg == "--help" || arg == "-help") return false;
   }
@@ -87,7 +87,7 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
   }
 
   terminal::GatedUI ui(*ui_, [&head] { return head.passed(); }, [&head] { head.Settle(); });
-  cli::CommandHelpTemplate() = commands::HelpTemplate();
+  cli::CommandHelpTemplate() = models::HelpTemplate();
   auto app = commands::GetCLIApp(context, ui, &head);
   std::vector<std::string> full{"kube"};
   full.insert(full.end(), args.begin(), args.end());

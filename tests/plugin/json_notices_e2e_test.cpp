@@ -7,7 +7,7 @@
 #include <map>
 
 #include "halden.h"
-#include "plugin/commands/command_rows.h"
+#include "plugin/models/command_table.h"
 #include "support/e2e.h"
 
 namespace kf::plugin {
@@ -22,7 +22,7 @@ testing::ProcessResult RunWithNotices(testing::E2E& e, std::vector<std::string> 
   return e.Run(args, o);
 }
 
-bool HasJSONFlag(const commands::CommandRow& c) {
+bool HasJSONFlag(const models::CommandRow& c) {
   for (const auto& f : c.flags) {
     if (f.name == "json") return true;
   }
@@ -53,7 +53,7 @@ TEST(JSONOutputEndToEnd, EveryCommandWithTheFlagParsesWhileNoticesArePending) {
   };
 
   int commands = 0;
-  for (const auto& row : commands::CommandRows()) {
+  for (const auto& row : models::CommandRows()) {
     if (!HasJSONFlag(row)) continue;
     ++commands;
     const std::string command(row.name);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "plugin/commands/command_rows.h"
+#include "plugin/models/command_table.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/flags.h"
 #include "plugin/i18n/i18n.h"
@@ -13,16 +13,20 @@
 namespace kf::plugin::commands {
 namespace {
 
+using models::CommandRow;
+using models::Frame;
+using models::Step;
+
 // With `head`, requests go out beside the run's endpoint probe where that is safe; a
 // frame without the client settles it first.
 void RunCommand(const CommandRow& row, terminal::UI& ui, sdk::PluginContext& context, cli::Context& c,
                 resources::RunHead* head) {
   CommandRun run{ui, context, c, c.Args()};
   // Handlers of the other frames write settings and make requests of their own.
-  if (head && !BuildsClient(row.frame)) head->Settle();
+  if (head && !models::BuildsClient(row.frame)) head->Settle();
   run.head = head;
   std::unique_ptr<resources::HaldenEndpoint> client;
-  for (Step step : StepsOf(row.frame)) {
+  for (Step step : models::StepsOf(row.frame)) {
     switch (step) {
       case Step::SignedIn: AssertConfigured(context, ui); break;
       case Step::AskDedicated: run.dedicated = isDedicated(context, ui, head); break;
@@ -44,20 +48,14 @@ cli::App GetCLIApp(sdk::PluginContext& context, terminal::UI& ui, resources::Run
   cli::App app;
   app.name = "cirrane kf";
   app.out = &ui.Writer();
-  app.commands.reserve(CommandRows().size());
-  for (const CommandRow& row : CommandRows()) {
-    cli::Command c = TranslatedCommand(row);
+  app.commands = models::CLICommands();
+  auto rows = models::CommandRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const models::CommandRow& row = rows[i];
+    cli::Command& c = app.commands[i];
     c.action = [&row, &context, &ui, head](cli::Context& cliContext) { RunCommand(row, ui, context, cliContext, head); };
-    app.commands.push_back(std::move(c));
   }
   return app;
-}
-
-std::string HelpTemplate() {
-  using i18n::T;
-  return T("NAME:") + "\n\t\t{{.Name}} - {{.Description}}{{with .ShortName}}\n\t\t" + T("ALIAS:") +
-         "\n\t\t   {{.}}{{end}}\n\n\t\t" + T("USAGE:") + "\n\t\t   {{.Usage}}\n\t\t{{with .Flags}}\n\t\t" +
-         T("OPTIONS:") + "\n\t\t{{range .}}   {{.}}\n\t\t{{end}}{{end}}\n";
 }
 
 }  // namespace kf::plugin::commands

@@ -12,7 +12,4 @@ namespace kf::plugin::commands {
 // output goes to the UI's writer.
 cli::App GetCLIApp(sdk::PluginContext& context, terminal::UI& ui, resources::RunHead* head = nullptr);
 
-// The help template of one command, in the plugin's current language.
-std::string HelpTemplate();
-
 }  // namespace kf::plugin::commands

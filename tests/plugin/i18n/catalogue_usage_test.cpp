@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plugin/commands/command_rows.h"
+#include "plugin/models/command_table.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +48,7 @@ std::string Literal(const std::string& text) {
 // The help template's and the namespace's ids are literal T calls, checked below.
 TEST(CatalogueUsage, CommandRowTextsAreCatalogued) {
   auto ids = EnglishIds();
-  for (const auto& row : kf::plugin::commands::CommandRows()) {
+  for (const auto& row : kf::plugin::models::CommandRows()) {
     EXPECT_TRUE(ids.count(std::string(row.description))) << row.name << ": " << row.description;
     for (const auto& flag : row.flags)
       EXPECT_TRUE(ids.count(std::string(flag.usage))) << row.name << " --" << flag.name << ": " << flag.usage;

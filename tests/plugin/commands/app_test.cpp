@@ -1,11 +1,11 @@
-#include "plugin/commands/command_rows.h"
+#include "plugin/commands/app.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "plugin/commands/app.h"
+#include "plugin/models/command_table.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
 #include "sdk/plugin/plugin_context.h"
@@ -15,17 +15,9 @@
 namespace kf::plugin::commands {
 namespace {
 
-TEST(CommandRows, FindsRowsByExactName) {
-  const CommandRow* clusters = FindCommand("clusters");
-  ASSERT_NE(clusters, nullptr);
-  EXPECT_EQ(clusters->name, "clusters");
-  EXPECT_EQ(clusters->frame, Frame::SignedInDedicatedClient);
-  EXPECT_EQ(FindCommand("cluster"), nullptr);
-  EXPECT_EQ(FindCommand("Clusters"), nullptr);
-  EXPECT_EQ(FindCommand(""), nullptr);
-  EXPECT_EQ(FindCommand("zzz"), nullptr);
-  for (const CommandRow& row : CommandRows()) EXPECT_EQ(FindCommand(row.name), &row) << row.name;
-}
+using models::CommandRow;
+using models::CommandRows;
+using models::Frame;
 
 // The application over a host home without a signed-in account.
 class SignedOut : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "plugin/commands/command_rows.h"
+#include "plugin/models/command_table.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,10 +7,14 @@
 #include "plugin/i18n/i18n.h"
 #include "plugin/resources/settings.h"
 
-namespace kf::plugin::commands {
+namespace kf::plugin::models {
 namespace {
 
+using namespace commands;  // the handlers
+
 using K = cli::FlagKind;
+
+constexpr std::string_view kNamespace = "kf";
 
 // The quiet flag's two wordings and the JSON flag's.
 constexpr const char* QA = "Do not show message of the day or update reminder";
@@ -388,4 +392,39 @@ cli::Command TranslatedCommand(const CommandRow& row) {
   return c;
 }
 
-}  // namespace kf::plugin::commands
+std::vector<cli::Command> CLICommands() {
+  std::vector<cli::Command> out;
+  out.reserve(std::size(kRows));
+  for (const CommandRow& row : kRows) out.push_back(TranslatedCommand(row));
+  return out;
+}
+
+std::vector<sdk::plugin::Namespace> Namespaces() {
+  return {{std::string(kNamespace), i18n::T("Plug-in for the Orvex Cloud Kubeforge")}};
+}
+
+std::string HelpTemplate() {
+  using i18n::T;
+  return T("NAME:") + "\n\t\t{{.Name}} - {{.Description}}{{with .ShortName}}\n\t\t" + T("ALIAS:") +
+         "\n\t\t   {{.}}{{end}}\n\n\t\t" + T("USAGE:") + "\n\t\t   {{.Usage}}\n\t\t{{with .Flags}}\n\t\t" +
+         T("OPTIONS:") + "\n\t\t{{range .}}   {{.}}\n\t\t{{end}}{{end}}\n";
+}
+
+std::vector<sdk::plugin::Command> GetPluginCommandDefinition() {
+  std::vector<sdk::plugin::Command> out;
+  out.reserve(std::size(kRows));
+  for (const CommandRow& row : kRows) {
+    sdk::plugin::Command m;
+    m.Namespace = kNamespace;
+    m.Name = row.name;
+    m.Description = i18n::T(row.description);
+    m.Usage = row.usage;
+    m.Flags.reserve(row.flags.size());
+    for (const FlagRow& f : row.flags)
+      m.Flags.push_back({std::string(f.name), TranslatedUsage(f), f.kind != cli::FlagKind::Bool});
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+}  // namespace kf::plugin::models

@@ -1,6 +1,7 @@
 #pragma once
-// Every kf command, declared once as a constant row: its name, what the run checks
-// and builds before the handler, the handler, and the texts of its help and metadata.
+// The command table: every kf command declared once as a constant row (its name, what
+// the run checks and builds before the handler, the handler, and the texts of its help
+// and metadata), and what the parser and the host are given of it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,11 +9,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plugin/commands/command_run.h"
 #include "sdk/cli/cli.h"
+#include "sdk/plugin/metadata.h"
 
-namespace kf::plugin::commands {
+namespace kf::plugin::models {
 
 // What a run makes sure of before its handler.
 enum class Step : std::uint8_t {
@@ -35,7 +38,7 @@ std::span<const Step> StepsOf(Frame frame);
 // Whether the frame's requests carry the user's tokens.
 bool BuildsClient(Frame frame);
 
-using Handler = void (*)(CommandRun&);
+using Handler = void (*)(commands::CommandRun&);
 
 struct FlagRow {
   cli::FlagKind kind = cli::FlagKind::Bool;
@@ -80,4 +83,13 @@ const CommandRow* FindCommand(std::string_view name);
 std::string TranslatedUsage(const FlagRow& flag);
 cli::Command TranslatedCommand(const CommandRow& row);
 
-}  // namespace kf::plugin::commands
+// The parser's commands of this run, one per row in the rows' order, translated.
+std::vector<cli::Command> CLICommands();
+// The plugin's one namespace, "kf", translated.
+std::vector<sdk::plugin::Namespace> Namespaces();
+// The help template of one command, translated.
+std::string HelpTemplate();
+// The host's description of every command, in the rows' (name) order.
+std::vector<sdk::plugin::Command> GetPluginCommandDefinition();
+
+}  // namespace kf::plugin::models
