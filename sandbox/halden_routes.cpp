@@ -84,7 +84,7 @@ void BadRequest(Call& c, const std::string& description, const std::string& code
 template <class T>
 bool DecodeBody(Call& c, T& out) {
   if (Status decoded = model::DecodeJSON(c.req.body, out); !decoded) {
-    BadRequest(c, "The request body could not be read: " + decoded.error());
+    BadRequest(c, "The request body could not be read: " + decoded.error().message);
     return false;
   }
   return true;
@@ -429,7 +429,7 @@ void GetConfig(Call& c, bool admin) {
   }
   Result<KubeConfigFiles> files = MakeKubeConfig(c.sandbox, hc->cluster, admin, "sandbox-user");
   if (!files) {
-    Fail(c.res, 500, "E0500", "The configuration could not be made: " + files.error(), "General");
+    Fail(c.res, 500, "E0500", "The configuration could not be made: " + files.error().message, "General");
     return;
   }
   if (c.req.get_param_value("format") == "yaml") {
@@ -440,7 +440,7 @@ void GetConfig(Call& c, bool admin) {
   std::string top = "kubeConfig" + std::to_string(c.a.nextNumber++ % 1000);
   Result<std::string> zip = MakeKubeConfigZip(*files, top, admin);
   if (!zip) {
-    Fail(c.res, 500, "E0500", "The configuration could not be made: " + zip.error(), "General");
+    Fail(c.res, 500, "E0500", "The configuration could not be made: " + zip.error().message, "General");
     return;
   }
   c.res.status = 200;
@@ -882,7 +882,7 @@ bool Authorised(Sandbox& sandbox, const httplib::Request& req, httplib::Response
       })) {
     Status verified = sandbox.VerifyAccessToken(header.substr(7));
     if (verified) return true;
-    why = verified.error();
+    why = verified.error().message;
   }
   Fail(res, 401, "E0012", "The authorization token is not valid: " + why + ".", "Authentication",
        "Log in again with 'cir login'.");

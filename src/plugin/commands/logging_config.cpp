@@ -161,7 +161,7 @@ void RemoveLoggingConfig(CommandRun& run) {
   std::string ns = OptionalString("namespace", run);
   std::string id = OptionalString("id", run);
 
-  Status status;
+  resources::ApiStatus status;
   if (!ns.empty()) {
     run.ui.Say("Deleting log forwarding configuration for %s in cluster %s...", terminal::EntityNameColor(ns),
                terminal::EntityNameColor(cluster));
@@ -172,7 +172,7 @@ void RemoveLoggingConfig(CommandRun& run) {
                terminal::EntityNameColor(cluster));
     status = run.endpoint->DeleteLoggingConfig(cluster, id);
   }
-  if (!status) FailWithError(status.error(), run.ui);
+  if (!status) FailWithError(status.error().message, run.ui);
   run.ui.Ok();
 }
 
