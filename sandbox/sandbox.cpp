@@ -240,7 +240,7 @@ Status Sandbox::Start() {
 
   Result<int> port = ServeOnLoopback(*server_, thread_, {"cannot bind a port on 127.0.0.1",
                                                        "the server stopped before it was ready"});
-  if (!port) return port.error();
+  KF_TRY(port);
   listenerPort_ = port_ = *port;
   if (options_.tls && options_.http2) {
     front_ = std::make_unique<Http2Front>();
@@ -274,7 +274,7 @@ Status Sandbox::startClusterAPI() {
   Result<int> port = ServeOnLoopback(*clusterServer_, clusterThread_,
                                      {"cannot bind a port on 127.0.0.1 for the clusters",
                                       "the clusters' server stopped before it was ready"});
-  if (!port) return port.error();
+  KF_TRY(port);
   clusterPort_ = *port;
   halden_->SetClusterAPI(ClusterAPIURL());
   return {};

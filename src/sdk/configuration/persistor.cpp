@@ -24,7 +24,7 @@ Status MemoryPersistor::Load(DataInterface& record) {
 
 Status MemoryPersistor::Save(DataInterface& record) {
   Result<std::string> bytes = record.Marshal();
-  if (!bytes) return bytes.error();
+  KF_TRY(bytes);
   bytes_ = std::move(*bytes);
   return Status::Ok();
 }
@@ -44,7 +44,7 @@ Status DiskPersistor::Load(DataInterface& record) {
 
 Status DiskPersistor::Read(DataInterface& record) {
   Result<std::string> bytes = ReadWholeFile(filePath_);
-  if (!bytes) return bytes.error();
+  KF_TRY(bytes);
   return record.Unmarshal(*bytes);
 }
 

@@ -283,6 +283,31 @@ TEST_F(Operations, DeleteLoggingConfigLooksTheSourceUpFirst) {
   for (const auto& r : sandbox_.Requests()) EXPECT_EQ(r.method, "GET") << "no DELETE for an unknown id";
 }
 
+// A failure that passes through operations built on others arrives as the first call
+// left it: kind, status and the API's record, with nothing sent after it.
+TEST_F(Operations, FailuresPassThroughChainedCallsWhole) {
+  SignIn();
+  const std::string document = R"({"incidentID":"i-7","code":"E0500","description":"Down.","type":"General"})";
+  sandbox_.Script("GET", "/v1/logging/c1/loggingconfig", Answer{503, document});
+  sandbox_.Script("GET", "/v1/alb/clusters/c1", Answer{503, document});
+  auto& ep = Endpoint();
+  // DeleteLoggingConfig -> GetNamespaceConfig -> GetLoggingConfig; GetClusterALBs -> get
+  const std::pair<const char*, std::function<ApiError()>> chains[] = {
+      {"DeleteLoggingConfig", [&] { return ep.DeleteLoggingConfig("c1", "1234").error(); }},
+      {"GetClusterALBs", [&] { return ep.GetClusterALBs("c1").error(); }},
+  };
+  for (const auto& [name, failing] : chains) {
+    SCOPED_TRACE(name);
+    ApiError failure = failing();
+    EXPECT_EQ(failure.kind, Error::Kind::kStatus);
+    EXPECT_EQ(failure.status, 503);
+    ASSERT_NE(failure.record, nullptr);
+    EXPECT_EQ(failure.record->ReqID, "i-7");
+    EXPECT_EQ(failure.record->UserError.Err, "Down.");
+  }
+  for (const auto& r : sandbox_.Requests()) EXPECT_EQ(r.method, "GET") << "nothing after the failed call";
+}
+
 TEST_F(Operations, LoadBalancers) {
   model::ALBConfig enable;
   enable.AlbID = "alb-1";

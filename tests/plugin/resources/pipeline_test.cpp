@@ -91,6 +91,49 @@ TEST_F(Pipeline, FailureAnswersBecomeOneErrorText) {
   }
 }
 
+// What handlers decide by travels typed: the kind, the answer's status and the error record.
+TEST_F(Pipeline, FailuresKeepTheirKindStatusAndRecord) {
+  SignIn();
+  struct Case {
+    const char* name;
+    Answer answer;
+    Error::Kind kind;
+    int status;
+    bool record;
+  };
+  const Case cases[] = {
+      {"error document", {409, R"({"type":"General","description":"In use.","code":"E0007","incidentID":"abc-2"})"},
+       Error::Kind::kStatus, 409, true},
+      {"error document without incident", {404, R"({"code":"E1","description":"d"})"}, Error::Kind::kStatus, 404, false},
+      {"plain text", {503, "busy", "text/plain"}, Error::Kind::kStatus, 503, false},
+      {"redirect", {302, "{}"}, Error::Kind::kStatus, 302, false},
+      {"malformed success", {200, "{\"name\": "}, Error::Kind::kDecode, 200, false},
+      {"empty success", {200, ""}, Error::Kind::kEmptyBody, 200, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.ClearScripts();
+    sandbox_.Script("GET", "/v1/clusters/c1", c.answer);
+    auto r = Endpoint().GetCluster("c1", false);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.kind(), c.kind) << r.error().message;
+    EXPECT_EQ(r.status(), c.status);
+    EXPECT_EQ(r.error().record != nullptr, c.record);
+  }
+  const model::ErrorResponse* record = nullptr;
+  sandbox_.ClearScripts();
+  sandbox_.Script("GET", "/v1/clusters/c1", Answer{409, std::string(R"({"type":"General","description":"In use.",)") +
+                                                            R"("code":"E0007","recoveryCLI":"Wait.","incidentID":"abc-2"})"});
+  auto r = Endpoint().GetCluster("c1", false);
+  ASSERT_FALSE(r.ok());
+  ASSERT_TRUE(record = r.error().record.get());
+  EXPECT_EQ(record->ReqID, "abc-2");
+  EXPECT_EQ(record->UserError.ID, "E0007");
+  EXPECT_EQ(record->UserError.Err, "In use.");
+  EXPECT_EQ(record->UserError.RecoveryCLI, "Wait.");
+  EXPECT_EQ(record->UserError.Type, "General");
+}
+
 TEST_F(Pipeline, DecoderErrorsForMalformedAndTruncatedSuccessBodies) {
   SignIn();
   sandbox_.Script("GET", "/v1/clusters/c1", Answer{200, R"({"name": "c1", "workerCount": )"});
@@ -132,6 +175,8 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
     auto r = ep.GetCluster("c1", true);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message, "unable to connect to " + base + "/v1/clusters/c1?showResources=true");
+    EXPECT_EQ(r.kind(), Error::Kind::kConnection);
+    EXPECT_EQ(r.status(), 0);
   }
   {
     // a certificate the process does not trust
@@ -142,6 +187,7 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
     auto r = ep.GetAllClusters();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message, "unable to connect to " + other.BaseURL() + "/v1/clusters");
+    EXPECT_EQ(r.kind(), Error::Kind::kConnection);
     EXPECT_TRUE(other.Requests().empty());
   }
   {
@@ -153,6 +199,7 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
     auto r = Endpoint().GetAllClusters();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message, "unable to connect to " + sandbox_.BaseURL() + "/v1/clusters");
+    EXPECT_EQ(r.kind(), Error::Kind::kTimeout);
     sandbox_.ClearScripts();
   }
 }
@@ -165,6 +212,7 @@ TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
   auto refused = Endpoint("infra-user", "infra-key").SetCredentials();
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message, "Post \"" + plain.BaseURL() + "/v1/credentials\": credentials are sent over HTTPS only");
+  EXPECT_EQ(refused.kind(), Error::Kind::kInsecure);
   EXPECT_TRUE(plain.Requests().empty());
 
   context_->PluginConfig().Set("api-manual-init", "true");  // what `init --insecure` leaves behind
@@ -224,6 +272,8 @@ TEST_F(Pipeline, FailedRefreshSendsNothing) {
   auto r = Endpoint().GetAllClusters();
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message, "Login token is expired. Please update tokens using 'cir login' and try again");
+  EXPECT_EQ(r.kind(), Error::Kind::kStatus) << "the token service's refusal keeps its kind";
+  EXPECT_GE(r.status(), 400);
   for (const auto& req : sandbox_.Requests()) EXPECT_NE(req.path, "/v1/clusters");
   auto after = StoredTokens();
   EXPECT_EQ(after.iam, before.iam);

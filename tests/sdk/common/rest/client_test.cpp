@@ -301,6 +301,8 @@ TEST_F(ClientTest, SlowAnswerIsAConnectionError) {
   Outcome out = Client(transport).Do(Request(URL("/slow")));
   ASSERT_FALSE(out.ok());
   EXPECT_EQ(out.error->kind, ErrorKind::kConnection);
+  EXPECT_TRUE(out.error->timedOut);
+  EXPECT_EQ(out.failure().kind, Error::Kind::kTimeout);
   EXPECT_NE(out.errorText().find(URL("/slow")), std::string::npos) << out.errorText();
   EXPECT_FALSE(out.response.has_value());
 }
@@ -323,6 +325,8 @@ TEST(ClientConnectionTest, RefusedAndUntrustedAreConnectionErrors) {
     Outcome out = Client().Do(Request(url));
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error->kind, ErrorKind::kConnection);
+    EXPECT_FALSE(out.error->timedOut);
+    EXPECT_EQ(out.failure().kind, Error::Kind::kConnection);
     EXPECT_NE(out.errorText().find("\"" + url + "\""), std::string::npos) << out.errorText();
     EXPECT_FALSE(out.response.has_value());
   }
