@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "process.h"
+#include "measured_process.h"
 
 namespace kf::bench {
 namespace {

@@ -2,9 +2,10 @@
 // one request answered without the network), measured in one run with the runs
 // interleaved, so that the load of the machine weighs on both alike. Prints the
 // median CPU time (user + system) and wall time of each command and its ratio to
-// the bare program.
+// the bare program. Further kubeforge builds (another branch's, say) are measured in the
+// same rounds, each with its ratio to the first.
 //
-//   kf_startup_bench <kubeforge> <bare> [runs]
+//   kf_startup_bench <kubeforge> <bare> [runs] [kubeforge of another build]...
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "measured_process.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <kubeforge> <bare> [runs]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <kubeforge> <bare> [runs] [kubeforge of another build]...\n", argv[0]);
     return 2;
   }
   const std::string kf = argv[1];
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   unsetenv("CIRRANE_TRACE");
 
   struct Subject {
-    const char* name;
+    std::string name;
     std::vector<std::string> argv;
     std::vector<double> cpu, wall;
   };
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
       {"bare C program", {argv[2]}, {}, {}},
       {"kubeforge SendMetadata", {kf, "SendMetadata"}, {}, {}},
   };
+  for (int i = 4; i < argc; ++i)
+    subjects.push_back({"other build " + std::to_string(i - 3), {argv[i], "SendMetadata"}, {}, {}});
   // Every command but SendMetadata (help too) first validates the service endpoint
   // over the network: its cost is measured by kf-bench-run against the sandbox.
   for (auto& s : subjects) RunOnce(s.argv);  // warm the page cache
@@ -76,7 +79,13 @@ int main(int argc, char** argv) {
   std::printf("%-24s %10s %8s %10s %8s   (median of %d runs)\n", "", "cpu ms", "ratio", "wall ms", "ratio", runs);
   for (auto& s : subjects) {
     double cpu = Median(s.cpu), wall = Median(s.wall);
-    std::printf("%-24s %10.2f %7.2fx %10.2f %7.2fx\n", s.name, cpu, cpu / bareCpu, wall, wall / bareWall);
+    std::printf("%-24s %10.2f %7.2fx %10.2f %7.2fx\n", s.name.c_str(), cpu, cpu / bareCpu, wall, wall / bareWall);
+  }
+  // The first build against each other one: below 1 means the first starts faster.
+  const double kfCpu = Median(subjects[1].cpu), kfWall = Median(subjects[1].wall);
+  for (std::size_t i = 2; i < subjects.size(); ++i) {
+    std::printf("kubeforge / %-12s %10s %7.2fx %10s %7.2fx\n", subjects[i].name.c_str(), "",
+                kfCpu / Median(subjects[i].cpu), "", kfWall / Median(subjects[i].wall));
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "model/list_stream.h"
+#include "model/record.h"
 #include "model/records.h"
 #include "model/records_json.h"
 

@@ -1,4 +1,4 @@
-// Any argument vector against the real command table: the parser, the help command
+// Any argument vector against the real command rows: the parser, the help command
 // and the help printer. Arguments are the input cut at NUL bytes. Handlers are
 // replaced by one that reads every declared flag, so no command reaches the network.
 #include <sstream>
@@ -7,7 +7,8 @@
 
 #include "fuzz_support.h"
 #include "plugin/i18n/i18n.h"
-#include "plugin/models/command_table.h"
+#include "plugin/commands/app.h"
+#include "plugin/commands/command_rows.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
 
@@ -29,12 +30,24 @@ void ReadEveryFlag(kf::cli::Context& c) {
   }
 }
 
+// The rows translated once, after LLVMFuzzerInitialize has chosen the language.
+const std::vector<kf::cli::Command>& TranslatedCommands() {
+  static const std::vector<kf::cli::Command> commands = [] {
+    std::vector<kf::cli::Command> out;
+    for (const auto& row : kf::plugin::commands::CommandRows()) {
+      out.push_back(kf::plugin::commands::TranslatedCommand(row));
+      out.back().action = ReadEveryFlag;
+    }
+    return out;
+  }();
+  return commands;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   i18n::SetT(i18n::Init("en_US", NoLocale()));
-  kf::plugin::models::InitCommandTable();
-  kf::cli::CommandHelpTemplate() = kf::plugin::models::HelpTemplate();
+  kf::cli::CommandHelpTemplate() = kf::plugin::commands::HelpTemplate();
   return 0;
 }
 
@@ -44,11 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.name = "cirrane kf";
   app.out = &out;
   app.err = &err;
-  for (const auto& entry : kf::plugin::models::CLICommands()) {
-    kf::cli::Command c = entry;
-    c.action = ReadEveryFlag;
-    app.commands.push_back(std::move(c));
-  }
+  app.commands = TranslatedCommands();
   std::vector<std::string> args{"kubeforge"};
   for (auto& a : kf::fuzz::SplitAtNul(kf::fuzz::AsText(data, size))) args.push_back(std::move(a));
   try {

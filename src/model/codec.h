@@ -4,7 +4,8 @@
 // them once, so a file that only writes or reads these types compiles without the
 // JSON library.
 // A type missing from the list below fails at link time. The definitions are in
-// model/record.h; the declarations here must stay identical to them.
+// model/record_write.h and model/record_decode.h (both under model/record.h); the
+// declarations here must stay identical to them.
 #include <deque>
 #include <iosfwd>
 #include <string>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/json_reader.h"
-#include "model/record.h"
+#include "model/record_decode.h"
 
 namespace kf::model {
 

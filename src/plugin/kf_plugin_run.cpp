@@ -2,17 +2,18 @@
 #include <cstdlib>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "plugin/commands/app.h"
+#include "plugin/commands/command_rows.h"
 #include "plugin/commands/flags.h"
 #include "plugin/commands/init.h"
-#include "plugin/commands/registry.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/run_head.h"
 #include "plugin/resources/settings.h"
 #include "plugin/kf_plugin.h"
 #include "plugin/update_reminder.h"
 #include "plugin/user_messages.h"
-#include "plugin/models/command_table.h"
 #include "sdk/common/failure.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/gated_ui.h"
@@ -86,7 +87,7 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
   }
 
   terminal::GatedUI ui(*ui_, [&head] { return head.passed(); }, [&head] { head.Settle(); });
-  cli::CommandHelpTemplate() = models::HelpTemplate();
+  cli::CommandHelpTemplate() = commands::HelpTemplate();
   auto app = commands::GetCLIApp(context, ui, &head);
   std::vector<std::string> full{"kube"};
   full.insert(full.end(), args.begin(), args.end());

@@ -2,7 +2,6 @@
 
 #include "plugin/i18n/detection/detection.h"
 #include "plugin/i18n/i18n.h"
-#include "plugin/models/command_table.h"
 #include "sdk/configuration/locale_peek.h"
 #include "sdk/configuration/paths.h"
 #include "sdk/terminal/colors.h"
@@ -15,7 +14,6 @@ void InitializeProcess() {
   configuration::CirraneTmpDir();
   terminal::InitColorSupport();
   i18n::SetT(i18n::Init(configuration::PeekHostLocale(), i18n::detection::SystemLocaleDetector()));
-  models::InitCommandTable();
 }
 
 }  // namespace kf::plugin

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/record.h"
 #include "model/records.h"
 #include "model/records_json.h"
 

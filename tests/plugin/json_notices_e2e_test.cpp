@@ -7,7 +7,7 @@
 #include <map>
 
 #include "halden.h"
-#include "plugin/models/command_table.h"
+#include "plugin/commands/command_rows.h"
 #include "support/e2e.h"
 
 namespace kf::plugin {
@@ -22,7 +22,7 @@ testing::ProcessResult RunWithNotices(testing::E2E& e, std::vector<std::string> 
   return e.Run(args, o);
 }
 
-bool HasJSONFlag(const cli::Command& c) {
+bool HasJSONFlag(const commands::CommandRow& c) {
   for (const auto& f : c.flags) {
     if (f.name == "json") return true;
   }
@@ -52,15 +52,15 @@ TEST(JSONOutputEndToEnd, EveryCommandWithTheFlagParsesWhileNoticesArePending) {
       {"workers", {"prod-east"}},
   };
 
-  models::InitCommandTable();
   int commands = 0;
-  for (const auto& command : models::CLICommands()) {
-    if (!HasJSONFlag(command)) continue;
+  for (const auto& row : commands::CommandRows()) {
+    if (!HasJSONFlag(row)) continue;
     ++commands;
-    SCOPED_TRACE(command.name);
-    auto it = arguments.find(command.name);
-    ASSERT_NE(it, arguments.end()) << "no arguments known for " << command.name;
-    std::vector<std::string> args{command.name};
+    const std::string command(row.name);
+    SCOPED_TRACE(command);
+    auto it = arguments.find(command);
+    ASSERT_NE(it, arguments.end()) << "no arguments known for " << command;
+    std::vector<std::string> args{command};
     args.insert(args.end(), it->second.begin(), it->second.end());
     args.push_back("--json");
     auto r = RunWithNotices(e, args);

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "plugin/kf_plugin.h"
-#include "plugin/models/command_table.h"
 #include "sdk/plugin/runtime.h"
 
 namespace kf::plugin {
@@ -12,10 +11,7 @@ namespace {
 
 class MetadataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    models::InitCommandTable();
-    DynamicBuildNumber() = "390";
-  }
+  void SetUp() override { DynamicBuildNumber() = "390"; }
   void TearDown() override { DynamicBuildNumber() = PluginBuildNumber; }
 
   std::string Send() {

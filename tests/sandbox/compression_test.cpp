@@ -1,7 +1,7 @@
 #include <zlib.h>
 
 #include "compression.h"
-#include "halden_fixture.h"
+#include "sandbox_fixture.h"
 
 namespace kf::sandbox::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <set>
 
-#include "halden_fixture.h"
+#include "sandbox_fixture.h"
 #include "model/record.h"
 #include "model/records_json.h"
 

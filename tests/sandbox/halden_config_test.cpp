@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "halden_fixture.h"
+#include "sandbox_fixture.h"
 
 namespace kf::sandbox::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "halden_fixture.h"
+#include "sandbox_fixture.h"
 
 namespace kf::sandbox::testing {
 namespace {

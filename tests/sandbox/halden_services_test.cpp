@@ -1,4 +1,4 @@
-#include "halden_fixture.h"
+#include "sandbox_fixture.h"
 
 namespace kf::sandbox::testing {
 namespace {

@@ -34,7 +34,7 @@ void ListClusters(CommandRun& run) {
     // records are all kept, since a listing that fails part way prints nothing of it.
     std::deque<model::Cluster> clusters;
     resources::ApiStatus listed = run.endpoint->ForEachCluster([&](model::Cluster&& c) { clusters.push_back(std::move(c)); });
-    if (!listed) FailWithError(listed.error().message, run.ui);
+    if (!listed) FailWithError(listed.error(), run.ui);
     WroteJSON(run, clusters);
     return;
   }

@@ -1,65 +1,84 @@
 #pragma once
-// Every command handler, by family; the registry binds them to command names.
+// Every command handler, under the file that defines it; the command rows
+// (command_rows.cpp) bind them to command names.
 #include "plugin/commands/command_run.h"
 
 namespace kf::plugin::commands {
 
-void InitEndpoint(CommandRun& run);  // init
+// alb.cpp
+void ListALBTypes(CommandRun& run);
+void ListALBs(CommandRun& run);
+void GetALB(CommandRun& run);
+void ConfigureALB(CommandRun& run);
 
 // auth.cpp
-void APIEndpointCommand(CommandRun& run);  // api
-void ResetAPIKey(CommandRun& run);         // api-key-reset
-void SetCredentials(CommandRun& run);      // credentials-set
-void UnsetCredentials(CommandRun& run);    // credentials-unset
+void APIEndpointCommand(CommandRun& run);
+void ResetAPIKey(CommandRun& run);
+void SetCredentials(CommandRun& run);
+void UnsetCredentials(CommandRun& run);
+
+// cluster_config.cpp
+void ConfigureCluster(CommandRun& run);
+
+// cluster_create.cpp
+void CreateCluster(CommandRun& run);
 
 // cluster_list.cpp
-void ListClusters(CommandRun& run);       // clusters
-void GetClusterDetails(CommandRun& run);  // cluster-get
-void CreateCluster(CommandRun& run);      // cluster-create
-void UpdateCluster(CommandRun& run);      // cluster-update
-void RemoveCluster(CommandRun& run);      // cluster-rm
-void ListKubeVersions(CommandRun& run);   // kube-versions
-void ConfigureCluster(CommandRun& run);   // cluster-config
+void ListClusters(CommandRun& run);
+void GetClusterDetails(CommandRun& run);
 
-// subnet.cpp
-void CreateClusterSubnet(CommandRun& run);      // cluster-subnet-create
-void AddClusterSubnet(CommandRun& run);         // cluster-subnet-add
-void AddClusterUserSubnet(CommandRun& run);     // cluster-user-subnet-add
-void RemoveClusterUserSubnet(CommandRun& run);  // cluster-user-subnet-rm
+// cluster_rm.cpp
+void RemoveCluster(CommandRun& run);
+
+// cluster_update.cpp
+void UpdateCluster(CommandRun& run);
+
+// init.cpp
+void InitEndpoint(CommandRun& run);
+
+// kube_versions.cpp
+void ListKubeVersions(CommandRun& run);
 
 // logging_config.cpp
-void GetLoggingConfigs(CommandRun& run);    // logging-config-get
-void CreateLoggingConfig(CommandRun& run);  // logging-config-create
-void UpdateLoggingConfig(CommandRun& run);  // logging-config-update
-void RemoveLoggingConfig(CommandRun& run);  // logging-config-rm
+void GetLoggingConfigs(CommandRun& run);
+void CreateLoggingConfig(CommandRun& run);
+void UpdateLoggingConfig(CommandRun& run);
+void RemoveLoggingConfig(CommandRun& run);
 
-// worker_list.cpp, worker_add.cpp, worker_actions.cpp
-void ListWorkers(CommandRun& run);       // workers
-void GetWorkerDetails(CommandRun& run);  // worker-get
-void AddWorkers(CommandRun& run);        // worker-add
-void RebootWorkers(CommandRun& run);     // worker-reboot
-void ReloadWorkers(CommandRun& run);     // worker-reload
-void RemoveWorkers(CommandRun& run);     // worker-rm
-void UpdateWorkers(CommandRun& run);     // worker-update
+// messages.cpp
+void ShowMessages(CommandRun& run);
 
 // resource_infrastructure.cpp
-void ListLocations(CommandRun& run);     // locations
-void ListMachineTypes(CommandRun& run);  // machine-types
-void ListVLANs(CommandRun& run);         // vlans
-void ListSubnets(CommandRun& run);       // subnets
-void ShowMessages(CommandRun& run);      // messages (messages.cpp)
+void ListLocations(CommandRun& run);
+void ListMachineTypes(CommandRun& run);
+void ListVLANs(CommandRun& run);
+void ListSubnets(CommandRun& run);
 
 // service_binding.cpp
-void BindService(CommandRun& run);          // cluster-service-bind
-void UnbindService(CommandRun& run);        // cluster-service-unbind
-void ListClusterServices(CommandRun& run);  // cluster-services
+void BindService(CommandRun& run);
+void UnbindService(CommandRun& run);
+void ListClusterServices(CommandRun& run);
 
-void CreateWebhook(CommandRun& run);  // webhook-create (webhook.cpp)
+// subnet.cpp
+void CreateClusterSubnet(CommandRun& run);
+void AddClusterSubnet(CommandRun& run);
+void AddClusterUserSubnet(CommandRun& run);
+void RemoveClusterUserSubnet(CommandRun& run);
 
-// alb.cpp
-void ListALBTypes(CommandRun& run);  // alb-types
-void ListALBs(CommandRun& run);      // albs
-void GetALB(CommandRun& run);        // alb-get
-void ConfigureALB(CommandRun& run);  // alb-configure
+// webhook.cpp
+void CreateWebhook(CommandRun& run);
+
+// worker_actions.cpp
+void RebootWorkers(CommandRun& run);
+void ReloadWorkers(CommandRun& run);
+void RemoveWorkers(CommandRun& run);
+void UpdateWorkers(CommandRun& run);
+
+// worker_add.cpp
+void AddWorkers(CommandRun& run);
+
+// worker_list.cpp
+void ListWorkers(CommandRun& run);
+void GetWorkerDetails(CommandRun& run);
 
 }  // namespace kf::plugin::commands

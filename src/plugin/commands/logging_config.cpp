@@ -172,7 +172,7 @@ void RemoveLoggingConfig(CommandRun& run) {
                terminal::EntityNameColor(cluster));
     status = run.endpoint->DeleteLoggingConfig(cluster, id);
   }
-  if (!status) FailWithError(status.error().message, run.ui);
+  if (!status) FailWithError(status.error(), run.ui);
   run.ui.Ok();
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sdk/configuration/record_repository.h"
-#include "sdk/configuration/records.h"
+#include "sdk/configuration/host_records.h"
 
 namespace kf::configuration {
 

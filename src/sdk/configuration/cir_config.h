@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sdk/configuration/record_repository.h"
-#include "sdk/configuration/records.h"
+#include "sdk/configuration/host_records.h"
 
 namespace kf::configuration {
 

@@ -11,7 +11,7 @@
 #include "sdk/configuration/cf_config.h"
 #include "sdk/configuration/cir_config.h"
 #include "sdk/configuration/record_repository.h"
-#include "sdk/configuration/records.h"
+#include "sdk/configuration/host_records.h"
 
 namespace kf::configuration {
 

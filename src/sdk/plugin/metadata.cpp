@@ -1,6 +1,7 @@
 #include "sdk/plugin/metadata.h"
 
 #include "base/strings.h"
+#include "model/record_write.h"
 
 namespace kf::sdk::plugin {
 std::string VersionType::String() const {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "plugin/models/command_table.h"
+#include "plugin/commands/command_rows.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +45,14 @@ std::string Literal(const std::string& text) {
   return out;
 }
 
-TEST(CatalogueUsage, CommandTableTextsAreCatalogued) {
+// The help template's and the namespace's ids are literal T calls, checked below.
+TEST(CatalogueUsage, CommandRowTextsAreCatalogued) {
   auto ids = EnglishIds();
-  for (const auto& id : kf::plugin::models::CommandTableMessageIds()) EXPECT_TRUE(ids.count(id)) << id;
+  for (const auto& row : kf::plugin::commands::CommandRows()) {
+    EXPECT_TRUE(ids.count(std::string(row.description))) << row.name << ": " << row.description;
+    for (const auto& flag : row.flags)
+      EXPECT_TRUE(ids.count(std::string(flag.usage))) << row.name << " --" << flag.name << ": " << flag.usage;
+  }
 }
 
 // Messages the English catalogue deliberately has no entry for: their id is the text.

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "sdk/terminal/ui.h"
-#include "sdk/terminal/child_process.h"
+#include "sdk/terminal/forked_child.h"
 
 namespace kf::terminal {
 namespace {

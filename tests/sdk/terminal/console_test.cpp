@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "sdk/terminal/child_process.h"
+#include "sdk/terminal/forked_child.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
 

@@ -1,4 +1,4 @@
-#include "process.h"
+#include "measured_process.h"
 
 // The benchmarks measure child processes through POSIX interfaces (posix_spawn, wait4)
 // and network namespaces; on Windows they report that they cannot run.

@@ -1,4 +1,4 @@
-#include "sdk/configuration/records.h"
+#include "sdk/configuration/host_records.h"
 
 #include "model/record.h"
 #include "sdk/configuration/defaults.h"

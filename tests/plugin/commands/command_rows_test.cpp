@@ -1,13 +1,11 @@
-#include "plugin/commands/registry.h"
+#include "plugin/commands/command_rows.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 
 #include "plugin/commands/app.h"
-#include "plugin/models/command_table.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/failure.h"
 #include "sdk/plugin/plugin_context.h"
@@ -17,40 +15,22 @@
 namespace kf::plugin::commands {
 namespace {
 
-std::set<std::string> TableNames() {
-  models::InitCommandTable();
-  std::set<std::string> names;
-  for (const auto& c : models::CLICommands()) names.insert(c.name);
-  return names;
-}
-
-TEST(CommandRegistry, NamesTheCommandsOfTheTableBothWays) {
-  std::set<std::string> table = TableNames();
-  ASSERT_FALSE(table.empty());
-  std::set<std::string> registered;
-  for (const auto& row : CommandRegistry()) {
-    EXPECT_TRUE(registered.insert(std::string(row.name)).second) << "registered twice: " << row.name;
-    EXPECT_TRUE(table.count(std::string(row.name))) << "registered but not in the command table: " << row.name;
-    EXPECT_NE(row.handler, nullptr) << row.name;
-  }
-  for (const auto& name : table)
-    EXPECT_TRUE(registered.count(name)) << "in the command table, not registered: " << name;
-}
-
-TEST(CommandRegistry, FindsRowsByExactName) {
+TEST(CommandRows, FindsRowsByExactName) {
   const CommandRow* clusters = FindCommand("clusters");
   ASSERT_NE(clusters, nullptr);
   EXPECT_EQ(clusters->name, "clusters");
-  EXPECT_EQ(clusters->frame, Frame::Cluster);
+  EXPECT_EQ(clusters->frame, Frame::SignedInDedicatedClient);
   EXPECT_EQ(FindCommand("cluster"), nullptr);
   EXPECT_EQ(FindCommand("Clusters"), nullptr);
   EXPECT_EQ(FindCommand(""), nullptr);
+  EXPECT_EQ(FindCommand("zzz"), nullptr);
+  for (const CommandRow& row : CommandRows()) EXPECT_EQ(FindCommand(row.name), &row) << row.name;
 }
 
 // The application over a host home without a signed-in account.
 class SignedOut : public ::testing::Test {
  protected:
-  SignedOut() : home("CIRRANE_HOME", dir.path()) { TableNames(); }
+  SignedOut() : home("CIRRANE_HOME", dir.path()) {}
 
   // What one run of `command` prints, and whether it ended in the run's failure.
   std::pair<std::string, bool> Run(const std::string& command) {
@@ -73,15 +53,15 @@ class SignedOut : public ::testing::Test {
 };
 
 TEST_F(SignedOut, FramesThatNeedAnAccountStopBeforeTheHandler) {
-  for (const auto& row : CommandRegistry()) {
-    if (row.frame == Frame::Init || row.frame == Frame::Auth) continue;
+  for (const CommandRow& row : CommandRows()) {
+    if (row.frame == Frame::None) continue;
     auto [out, failed] = Run(std::string(row.name));
     EXPECT_TRUE(failed) << row.name;
     EXPECT_EQ(out, "FAILED\nThe client is not yet configured. Run `cir login`.\n\n") << row.name;
   }
 }
 
-TEST_F(SignedOut, TheAuthFrameLeavesTheCheckToItsHandlers) {
+TEST_F(SignedOut, CommandsWithoutAFrameLeaveTheCheckToTheirHandlers) {
   auto [shown, shownFailed] = Run("api");
   EXPECT_FALSE(shownFailed);
   EXPECT_NE(shown.find("API Endpoint:"), std::string::npos) << shown;
