@@ -12,6 +12,7 @@
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
+#include "support/run_failure.h"
 
 namespace kf::plugin::commands {
 namespace {
@@ -36,14 +37,7 @@ class CommonTest : public ::testing::Test {
   // Runs `fn`, which must end the run, and returns what it printed.
   template <class F>
   std::string Failing(F fn) {
-    try {
-      fn();
-    } catch (const RunFailure& f) {
-      EXPECT_EQ(f.text(), "");
-      return out.str();
-    }
-    ADD_FAILURE() << "the run did not end";
-    return out.str();
+    return kf::testing::PrintedByFailure(out, fn);
   }
 
   std::istringstream in;

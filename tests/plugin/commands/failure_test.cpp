@@ -6,29 +6,16 @@
 
 #include "model/records.h"
 #include "plugin/resources/halden_endpoint.h"
-#include "sdk/common/failure.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
 #include "support/halden_fixture.h"
+#include "support/run_failure.h"
 
 namespace kf::plugin::commands {
 namespace {
 
+using kf::testing::PrintedByFailure;
 using sandbox::Answer;
-
-// Runs `fail`, which must end the run without a text of its own, and returns what it printed.
-template <class F>
-std::string Printed(std::ostringstream& out, F fail) {
-  out.str("");
-  try {
-    fail();
-  } catch (const RunFailure& f) {
-    EXPECT_EQ(f.text(), "");
-    return out.str();
-  }
-  ADD_FAILURE() << "the run did not end";
-  return out.str();
-}
 
 class FailureOutput : public kf::testing::HaldenFixture {
  protected:
@@ -52,7 +39,7 @@ TEST_F(FailureOutput, PluginMessagesArePrintedAsTheyAre) {
        "FAILED\n{\"incidentID\":\"i-1\",\"code\":\"E3\",\"description\":\"d\",\"type\":\"t\"}\n\n"},
   };
   for (const auto& [message, want] : cases) {
-    EXPECT_EQ(Printed(out, [&] { FailWithError(message, ui); }), want) << message;
+    EXPECT_EQ(PrintedByFailure(out, [&] { FailWithError(message, ui); }), want) << message;
   }
 }
 
@@ -65,15 +52,15 @@ TEST_F(FailureOutput, RecordIsPrintedByItsFieldsWithOrWithoutRecovery) {
   // The failure's text is what traces show; the output is built from the fields alone.
   resources::ApiError failure(Error{"text for the trace", Error::Kind::kStatus, 403},
                               std::make_shared<const model::ErrorResponse>(record));
-  EXPECT_EQ(Printed(out, [&] { FailWithError(failure, ui); }), "FAILED\n\nDenied. (E9)\nIncident ID: i-2\n");
+  EXPECT_EQ(PrintedByFailure(out, [&] { FailWithError(failure, ui); }), "FAILED\n\nDenied. (E9)\nIncident ID: i-2\n");
 
   record.UserError.RecoveryCLI = "Run cir login.";
   failure.record = std::make_shared<const model::ErrorResponse>(record);
-  EXPECT_EQ(Printed(out, [&] { FailWithError(failure, ui); }),
+  EXPECT_EQ(PrintedByFailure(out, [&] { FailWithError(failure, ui); }),
             "FAILED\n\nDenied.  Run cir login. (E9)\nIncident ID: i-2\n");
 
   failure.record.reset();
-  EXPECT_EQ(Printed(out, [&] { FailWithError(failure, ui); }), "FAILED\ntext for the trace\n\n")
+  EXPECT_EQ(PrintedByFailure(out, [&] { FailWithError(failure, ui); }), "FAILED\ntext for the trace\n\n")
       << "without a record the failure's text is shown";
 }
 
@@ -105,11 +92,11 @@ TEST_F(FailureOutput, FailureAnswersReachTheOutputTyped) {
     auto stored = Endpoint().StoreKubeConfigYAML("c1", base, false);
     ASSERT_FALSE(stored.ok());
     EXPECT_EQ(stored.status(), 404);
-    EXPECT_EQ(Printed(out, [&] { FailWithError(stored.error(), ui); }), c.download);
+    EXPECT_EQ(PrintedByFailure(out, [&] { FailWithError(stored.error(), ui); }), c.download);
     auto cluster = Endpoint().GetCluster("c1", false);
     ASSERT_FALSE(cluster.ok());
     EXPECT_EQ(cluster.status(), 404);
-    EXPECT_EQ(Printed(out, [&] { FailWithError(cluster.error(), ui); }), c.operation);
+    EXPECT_EQ(PrintedByFailure(out, [&] { FailWithError(cluster.error(), ui); }), c.operation);
   }
 }
 
