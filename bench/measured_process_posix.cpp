@@ -117,7 +117,7 @@ class Watchdog {
 Result<Measure> RunMeasured(const Command& command) {
   Clock::time_point start = Clock::now();
   Result<int> spawned = Spawn(command);
-  if (!spawned) return Error{spawned.error()};
+  KF_TRY(spawned);
   int pid = *spawned;
   Watchdog watchdog(pid, command.timeout);
   int status = 0;
@@ -139,7 +139,7 @@ Background::~Background() { Stop(); }
 Status Background::Start(const Command& command) {
   Stop();
   Result<int> spawned = Spawn(command);
-  if (!spawned) return Error{spawned.error()};
+  KF_TRY(spawned);
   pid_ = *spawned;
   return Status::Ok();
 }

@@ -137,7 +137,7 @@ struct Row {
 
 // A run that could not start, ran out of time or ended with a failure status.
 Status Failure(const Result<Measure>& m) {
-  if (!m) return Error{m.error()};
+  KF_TRY(m);
   if (m->timedOut) return Error{"timed out"};
   if (m->status != 0) return Error{"exit status " + std::to_string(m->status)};
   return Status::Ok();

@@ -49,7 +49,7 @@ Result<KubeConfigFiles> MakeKubeConfig(Sandbox& sandbox, const model::Cluster& c
   OIDCSettings oidc;
   if (admin) {
     auto credentials = sandbox.IssueAdminCredentials(c.ID);
-    if (!credentials) return Error{credentials.error()};
+    KF_TRY(credentials);
     out.adminCertPem = credentials->first;
     out.adminKeyPem = credentials->second;
   } else {

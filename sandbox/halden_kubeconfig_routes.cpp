@@ -19,7 +19,7 @@ void GetConfig(Call& c, bool admin) {
   }
   Result<KubeConfigFiles> files = MakeKubeConfig(c.sandbox, hc->cluster, admin, "sandbox-user");
   if (!files) {
-    Fail(c.res, 500, "E0500", "The configuration could not be made: " + files.error(), "General");
+    Fail(c.res, 500, "E0500", "The configuration could not be made: " + files.error().message, "General");
     return;
   }
   if (c.req.get_param_value("format") == "yaml") {
@@ -30,7 +30,7 @@ void GetConfig(Call& c, bool admin) {
   std::string top = "kubeConfig" + std::to_string(c.a.nextNumber++ % 1000);
   Result<std::string> zip = MakeKubeConfigZip(*files, top, admin);
   if (!zip) {
-    Fail(c.res, 500, "E0500", "The configuration could not be made: " + zip.error(), "General");
+    Fail(c.res, 500, "E0500", "The configuration could not be made: " + zip.error().message, "General");
     return;
   }
   c.res.status = 200;

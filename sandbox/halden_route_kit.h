@@ -66,7 +66,7 @@ void NoContent(Call& c);
 template <class T>
 bool DecodeBody(Call& c, T& out) {
   if (Status decoded = model::DecodeJSON(c.req.body, out); !decoded) {
-    BadRequest(c, "The request body could not be read: " + decoded.error());
+    BadRequest(c, "The request body could not be read: " + decoded.error().message);
     return false;
   }
   return true;

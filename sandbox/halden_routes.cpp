@@ -53,7 +53,7 @@ bool Authorised(Sandbox& sandbox, const httplib::Request& req, httplib::Response
       })) {
     Status verified = sandbox.VerifyAccessToken(header.substr(7));
     if (verified) return true;
-    why = verified.error();
+    why = verified.error().message;
   }
   halden::Fail(res, 401, "E0012", "The authorization token is not valid: " + why + ".", "Authentication",
                "Log in again with 'cir login'.");

@@ -169,7 +169,7 @@ template <class T>
 Status ReadList(const nlohmann::json& doc, const char* key, std::vector<T>& out) {
   if (!doc.contains(key)) return Status::Ok();
   std::vector<T> list;
-  if (Status s = model::FromJson(doc[key], list); !s) return Error{std::string(key) + ": " + s.error()};
+  if (Status s = model::FromJson(doc[key], list); !s) return Error{std::string(key) + ": " + s.error().message};
   out = std::move(list);
   return Status::Ok();
 }
@@ -198,8 +198,8 @@ HaldenAccount MakeHaldenAccount(HaldenSeed seed, int largeCount) {
 
 Result<HaldenAccount> ParseHaldenAccount(const std::string& json) {
   auto parsed = model::ParseJSON(json);
-  if (!parsed) return Error{parsed.error()};
-  if (!parsed->numbers) return Error{parsed->numbers.error()};
+  KF_TRY(parsed);
+  KF_TRY(parsed->numbers);
   const nlohmann::json& doc = parsed->tree;
   if (!doc.is_object()) return Error{"the account document is not a JSON object"};
   HaldenAccount a = MakeHaldenAccount(HaldenSeed::Empty);
@@ -207,23 +207,23 @@ Result<HaldenAccount> ParseHaldenAccount(const std::string& json) {
                           ReadList(doc, "datacenters", a.datacenters),
                           ReadList(doc, "dedicatedDatacenters", a.dedicatedDatacenters),
                           ReadList(doc, "albTypes", a.albTypes)})
-    if (!s) return Error{s.error()};
+    KF_TRY(s);
   if (doc.contains("dedicated") && !doc["dedicated"].is_null()) {
     model::DedicatedConfig d;
-    if (Status s = model::FromJson(doc["dedicated"], d); !s) return Error{"dedicated: " + s.error()};
+    if (Status s = model::FromJson(doc["dedicated"], d); !s) return Error{"dedicated: " + s.error().message};
     a.dedicated = d;
   }
   if (doc.contains("clusters")) {
     if (!doc["clusters"].is_array()) return Error{"clusters: not a list"};
     for (const auto& cj : doc["clusters"]) {
       HaldenCluster hc;
-      if (Status s = model::FromJson(cj, hc.cluster); !s) return Error{"clusters: " + s.error()};
+      if (Status s = model::FromJson(cj, hc.cluster); !s) return Error{"clusters: " + s.error().message};
       if (hc.cluster.ID.empty() || hc.cluster.Name.empty()) {
         return Error{"clusters: every cluster needs an id and a name"};
       }
       for (const Status& s : {ReadList(cj, "workers", hc.workers), ReadList(cj, "services", hc.services),
                               ReadList(cj, "logging", hc.logging), ReadList(cj, "albs", hc.albs)})
-        if (!s) return Error{s.error()};
+        KF_TRY(s);
       if (!cj.contains("workerCount")) hc.cluster.WorkerCount = static_cast<std::int64_t>(hc.workers.size());
       if (hc.cluster.Region.empty()) hc.cluster.Region = a.region;
       a.clusters.push_back(std::move(hc));
@@ -244,7 +244,7 @@ void HaldenService::LoadSeed(HaldenSeed seed, int largeCount) {
 
 Status HaldenService::LoadSeedJSON(const std::string& json) {
   Result<HaldenAccount> a = ParseHaldenAccount(json);
-  if (!a) return Error{a.error()};
+  KF_TRY(a);
   std::lock_guard lock(mu_);
   a->clusterAPI = account_.clusterAPI;
   PointAtClusterAPI(*a);
@@ -257,7 +257,7 @@ Status HaldenService::LoadSeedFile(const std::string& path) {
   if (!in) return Error{"cannot read " + path};
   std::ostringstream text;
   text << in.rdbuf();
-  if (Status s = LoadSeedJSON(text.str()); !s) return Error{path + ": " + s.error()};
+  if (Status s = LoadSeedJSON(text.str()); !s) return Error{path + ": " + s.error().message};
   return Status::Ok();
 }
 

@@ -51,7 +51,7 @@ Result<nlohmann::json> VerifiedClaims(const std::string& key, const std::string&
 
 Status Sandbox::VerifyAccessToken(const std::string& token) const {
   Result<nlohmann::json> claims = VerifiedClaims(hmacKey_, token);
-  if (!claims) return Error{claims.error()};
+  KF_TRY(claims);
   return Status::Ok();
 }
 
@@ -72,7 +72,7 @@ std::string Sandbox::MakeIDToken(const std::string& clusterID, const std::string
 
 Result<std::string> Sandbox::VerifyIDToken(const std::string& token, const std::string& clusterID) const {
   Result<nlohmann::json> claims = VerifiedClaims(hmacKey_, token);
-  if (!claims) return Error{claims.error()};
+  KF_TRY(claims);
   const nlohmann::json& c = *claims;
   if (c.value("iss", "") != IdentityIssuer() || c.value("aud", "") != options_.oidcClientID)
     return Error{"the token is not an id-token of this cluster's issuer"};

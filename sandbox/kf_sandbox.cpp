@@ -78,12 +78,12 @@ int main(int argc, char** argv) {
   sandbox.Halden().LoadSeed(*seed, seedSize);
   if (!seedFile.empty()) {
     if (kf::Status loaded = sandbox.Halden().LoadSeedFile(seedFile); !loaded) {
-      std::cerr << "kf-sandbox: " << loaded.error() << "\n";
+      std::cerr << "kf-sandbox: " << loaded.error().message << "\n";
       return 1;
     }
   }
   if (kf::Status started = sandbox.Start(); !started) {
-    std::cerr << "kf-sandbox: " << started.error() << "\n";
+    std::cerr << "kf-sandbox: " << started.error().message << "\n";
     return 1;
   }
   if (!signedInHome.empty()) {
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     // an expired access token makes the first command renew it through the IAM service
     if (expiredToken) user.tokenLifetime = std::chrono::seconds(-60);
     if (kf::Status written = kf::sandbox::WriteSignedInHome(sandbox, signedInHome, user); !written) {
-      std::cerr << "kf-sandbox: " << written.error() << "\n";
+      std::cerr << "kf-sandbox: " << written.error().message << "\n";
       return 1;
     }
   }

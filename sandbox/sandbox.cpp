@@ -189,7 +189,7 @@ Status Sandbox::Start() {
   if (server_) return Error{"already started"};
   if (options_.tls) {
     Result<Certificates> certs = MakeCertificates(options_.certificateNames);
-    if (!certs) return Error{certs.error()};
+    KF_TRY(certs);
     std::string dirTemplate = (std::filesystem::temp_directory_path() / "kf-sandbox-XXXXXX").string();
     if (!mkdtemp(dirTemplate.data())) return Error{"cannot create a directory for the CA file"};
     tmpDir_ = dirTemplate;
@@ -240,7 +240,7 @@ Status Sandbox::Start() {
 
   Result<int> port = ServeOnLoopback(*server_, thread_, {"cannot bind a port on 127.0.0.1",
                                                        "the server stopped before it was ready"});
-  if (!port) return port.failure();
+  KF_TRY(port);
   listenerPort_ = port_ = *port;
   if (options_.tls && options_.http2) {
     front_ = std::make_unique<Http2Front>();
@@ -256,7 +256,7 @@ Status Sandbox::Start() {
 
 Status Sandbox::startClusterAPI() {
   Result<Certificates> certs = MakeCertificates(options_.certificateNames);
-  if (!certs) return Error{certs.error()};
+  KF_TRY(certs);
   clusterCerts_ = std::make_shared<Certificates>(std::move(*certs));
   clusterCaPem_ = ToPEM(clusterCerts_->caCert.get());
   auto shared = clusterCerts_;
@@ -274,7 +274,7 @@ Status Sandbox::startClusterAPI() {
   Result<int> port = ServeOnLoopback(*clusterServer_, clusterThread_,
                                      {"cannot bind a port on 127.0.0.1 for the clusters",
                                       "the clusters' server stopped before it was ready"});
-  if (!port) return port.failure();
+  KF_TRY(port);
   clusterPort_ = *port;
   halden_->SetClusterAPI(ClusterAPIURL());
   return {};
@@ -288,7 +288,7 @@ Result<std::pair<std::string, std::string>> Sandbox::IssueAdminCredentials(const
   if (!clusterCerts_) return Error{"the clusters' API is not running"};
   Result<ClientCertificate> issued = IssueClientCertificate(clusterCerts_->caCert.get(), clusterCerts_->caKey.get(),
                                                             "admin", "system:masters", clusterID);
-  if (!issued) return Error{issued.error()};
+  KF_TRY(issued);
   std::string key = KeyPEM(issued->key.get());
   if (key.empty()) return Error{"cannot write the administrator key"};
   return std::make_pair(ToPEM(issued->cert.get()), key);

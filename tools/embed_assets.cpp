@@ -120,12 +120,12 @@ int main(int argc, char** argv) {
     if (!compiled.fn.empty()) {
       auto messages = kf::i18n::ParseCatalogue(content);
       if (!messages) {
-        std::cerr << "embed_assets: " << path << ": " << messages.error() << "\n";
+        std::cerr << "embed_assets: " << path << ": " << messages.error().message << "\n";
         return 1;
       }
       auto layout = kf::i18n::LayOut(*messages);
       if (!layout) {
-        std::cerr << "embed_assets: " << path << ": " << layout.error() << "\n";
+        std::cerr << "embed_assets: " << path << ": " << layout.error().message << "\n";
         return 1;
       }
       const std::string n = std::to_string(names.size());

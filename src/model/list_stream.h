@@ -67,7 +67,7 @@ class ListStream {
   // Fails with the syntax error, else the first type mismatch.
   Status Finish() {
     if (syntax_.empty()) {
-      if (Status s = splitter_.Finish(element()); !s && syntax_.empty()) syntax_ = s.error();
+      if (Status s = splitter_.Finish(element()); !s && syntax_.empty()) syntax_ = s.error().message;
     }
     if (!syntax_.empty()) return Error{syntax_};
     if (splitter_.whole()) {

@@ -72,7 +72,7 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
   if (SendsTokens(args)) {
     auto renewed = resources::RenewIAMTokenIfNeeded(
         context, [](std::int64_t seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); });
-    head.renewal = renewed ? Status::Ok() : Status(renewed.failure());
+    head.renewal = renewed ? Status::Ok() : Status(renewed.error());
   }
 
   // Notices would precede a JSON document and make it unreadable to its consumer.

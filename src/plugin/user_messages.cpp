@@ -14,7 +14,7 @@
 
 namespace kf::plugin {
 
-using Fetched = Result<std::vector<model::UserMessage>>;
+using Fetched = resources::ApiResult<std::vector<model::UserMessage>>;
 
 struct EarlyMessages {
   std::unique_ptr<resources::HaldenEndpoint> endpoint;
@@ -70,7 +70,7 @@ std::vector<model::UserMessage> getMessages(sdk::PluginContext& context, const C
                        config);
   auto encoded = resources::PrintJSON(*fetched);
   if (!encoded) {
-    trace::Logf("There was a problem marshalling the messages: %s", encoded.error());
+    trace::Logf("There was a problem marshalling the messages: %s", encoded.error().message);
     return {};
   }
   if (*encoded != cached) resources::SetConfig(resources::UserMessagesLastPrintedAt, "", config);

@@ -45,7 +45,7 @@ TEST(JsonReader, ParsesValidAndRejectsInvalidText) {
     auto parsed = ParseJSON(c.text);
     EXPECT_EQ(parsed.ok(), c.ok) << c.text;
     if (!c.ok) {
-      EXPECT_NE(parsed.error().find("parse error"), std::string::npos) << parsed.error();
+      EXPECT_NE(parsed.error().message.find("parse error"), std::string::npos) << parsed.error().message;
     }
   }
 }
@@ -71,27 +71,27 @@ TEST(JsonReader, ReadsStringEscapesAndRepairsInvalidText) {
 
 TEST(JsonReader, NestingIsBoundedBeforeAnythingRecurses) {
   auto deepest = ParseJSON(Nested(kMaxJsonDepth));
-  EXPECT_TRUE(deepest) << deepest.error();
+  EXPECT_TRUE(deepest) << deepest.error().message;
   auto tooDeep = ParseJSON(Nested(kMaxJsonDepth + 1));
   ASSERT_FALSE(tooDeep);
-  EXPECT_NE(tooDeep.error().find("exceeded max depth"), std::string::npos) << tooDeep.error();
+  EXPECT_NE(tooDeep.error().message.find("exceeded max depth"), std::string::npos) << tooDeep.error().message;
 
   // Far deeper than any stack: every reader path stops at the limit.
   std::string hostile = Nested(200000);
   EXPECT_FALSE(ParseJSON(hostile));
   Clusters clusters;
-  EXPECT_NE(DecodeJSON(hostile, clusters).error().find("exceeded max depth"), std::string::npos);
+  EXPECT_NE(DecodeJSON(hostile, clusters).error().message.find("exceeded max depth"), std::string::npos);
   Json any;
-  EXPECT_NE(DecodeJSON(hostile, any).error().find("exceeded max depth"), std::string::npos);
+  EXPECT_NE(DecodeJSON(hostile, any).error().message.find("exceeded max depth"), std::string::npos);
   Cluster c;
   std::string unknownKey = R"({"name":"c","extra":)" + Nested(200000, "{\"a\":", "}") + "}";
-  EXPECT_NE(DecodeJSON(unknownKey, c).error().find("exceeded max depth"), std::string::npos);
+  EXPECT_NE(DecodeJSON(unknownKey, c).error().message.find("exceeded max depth"), std::string::npos);
   EXPECT_EQ(c.Name, "") << "invalid text leaves the record as it was";
 }
 
 TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
   Cluster c;
-  EXPECT_EQ(DecodeJSON(R"({"workerCount":1e400,"name":"c1","isPaid":true})", c).error(),
+  EXPECT_EQ(DecodeJSON(R"({"workerCount":1e400,"name":"c1","isPaid":true})", c).error().message,
             "json: cannot unmarshal number 1e400 into field Cluster.workerCount of type int");
   EXPECT_EQ(c.Name, "c1");
   EXPECT_TRUE(c.IsPaid) << "the keys after the mismatch are read";
@@ -107,7 +107,7 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
   };
   for (const auto& k : ints) {
     Cluster w;
-    std::string err = DecodeJSON(R"({"workerCount":)" + k.number + "}", w).error();
+    std::string err = DecodeJSON(R"({"workerCount":)" + k.number + "}", w).error().message;
     EXPECT_EQ(err.empty(), k.fits) << k.number << ": " << err;
     if (!k.fits) {
       EXPECT_NE(err.find("number " + k.number), std::string::npos) << err;
@@ -130,36 +130,36 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
 
   // In a tree the number becomes null and is reported; the caller chooses whether that fails the parse.
   auto parsed = ParseJSON(R"({"a":1e400,"b":2,"c":18446744073709551615})");
-  ASSERT_TRUE(parsed) << parsed.error();
+  ASSERT_TRUE(parsed) << parsed.error().message;
   EXPECT_FALSE(parsed->numbers);
-  EXPECT_NE(parsed->numbers.error().find("1e400"), std::string::npos) << parsed->numbers.error();
+  EXPECT_NE(parsed->numbers.error().message.find("1e400"), std::string::npos) << parsed->numbers.error().message;
   const nlohmann::json& j = parsed->tree;
   EXPECT_TRUE(j["a"].is_null());
   EXPECT_EQ(j["b"], 2);
   EXPECT_EQ(j["c"].get<std::uint64_t>(), 18446744073709551615u);
   auto inRange = ParseJSON(R"({"b":2})");
-  ASSERT_TRUE(inRange) << inRange.error();
+  ASSERT_TRUE(inRange) << inRange.error().message;
   EXPECT_TRUE(inRange->numbers) << "numbers that fit report nothing";
 }
 
 TEST(JsonReader, DecodingFromTextKeepsTheTreeRules) {
   // exact keys win whatever their place; letter case matters only when no exact key exists
   Addon a;
-  EXPECT_EQ(DecodeJSON(R"({"NAME":"folded","name":"exact","Name":"again"})", a).error(), "");
+  EXPECT_EQ(DecodeJSON(R"({"NAME":"folded","name":"exact","Name":"again"})", a).error().message, "");
   EXPECT_EQ(a.Name, "exact");
 
   // unknown keys of any shape are skipped; null empties lists and leaves plain values
   Cluster c;
   c.Name = "kept";
   c.Addons = {{"old", true}};
-  EXPECT_EQ(DecodeJSON(R"({"x":{"y":[1,{"z":null}],"w":"s"},"name":null,"addons":null,"id":"i"})", c).error(), "");
+  EXPECT_EQ(DecodeJSON(R"({"x":{"y":[1,{"z":null}],"w":"s"},"name":null,"addons":null,"id":"i"})", c).error().message, "");
   EXPECT_EQ(c.Name, "kept");
   EXPECT_TRUE(c.Addons.empty());
   EXPECT_EQ(c.ID, "i");
 
   // the first mismatch is reported, also inside lists, and the rest is read
   Clusters list;
-  EXPECT_EQ(DecodeJSON(R"([{"name":"a"},{"name":5,"workerCount":"x"},{"name":"c"}])", list).error(),
+  EXPECT_EQ(DecodeJSON(R"([{"name":"a"},{"name":5,"workerCount":"x"},{"name":"c"}])", list).error().message,
             "json: cannot unmarshal number into field Cluster.name of type string");
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[2].Name, "c");
@@ -168,7 +168,7 @@ TEST(JsonReader, DecodingFromTextKeepsTheTreeRules) {
   std::string many = "[";
   for (int i = 0; i < 1000; ++i) many += (i ? "," : "") + std::string(R"({"id":")") + std::to_string(i) + "\"}";
   many += "]";
-  ASSERT_EQ(DecodeJSON(many, list).error(), "");
+  ASSERT_EQ(DecodeJSON(many, list).error().message, "");
   ASSERT_EQ(list.size(), 1000u);
   EXPECT_EQ(list[0].ID, "0");
   EXPECT_EQ(list[256].ID, "256");
@@ -176,14 +176,14 @@ TEST(JsonReader, DecodingFromTextKeepsTheTreeRules) {
 
   // members typed as JSON values keep the document's order and numbers
   Json any;
-  EXPECT_EQ(DecodeJSON(R"({"b":1,"a":[2.5,18446744073709551615,-3]})", any).error(), "");
+  EXPECT_EQ(DecodeJSON(R"({"b":1,"a":[2.5,18446744073709551615,-3]})", any).error().message, "");
   EXPECT_EQ(EncodeJSON(any), R"({"b":1,"a":[2.5,18446744073709551615,-3]})");
 
   // only the first document counts when asked, trailing text otherwise fails
   Addon first;
-  EXPECT_EQ(DecodeJSONValue(R"({"name":"one"} {"name":"two"})", first, false).error(), "");
+  EXPECT_EQ(DecodeJSONValue(R"({"name":"one"} {"name":"two"})", first, false).error().message, "");
   EXPECT_EQ(first.Name, "one");
-  EXPECT_NE(DecodeJSON(R"({"name":"one"} x)", first).error(), "");
+  EXPECT_NE(DecodeJSON(R"({"name":"one"} x)", first).error().message, "");
 }
 
 }  // namespace

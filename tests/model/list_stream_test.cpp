@@ -27,7 +27,7 @@ Decoded Streamed(std::string_view text, std::size_t chunk) {
   ListStream<T> stream([&](T&& item) { d.items.push_back(Compact(item)); });
   std::size_t step = chunk ? chunk : std::max<std::size_t>(text.size(), 1);
   for (std::size_t i = 0; i < text.size(); i += step) stream.Feed(text.substr(i, step));
-  d.error = stream.Finish().error();
+  d.error = stream.Finish().error().message;
   return d;
 }
 
@@ -35,7 +35,7 @@ template <class T>
 Decoded Whole(std::string_view text) {
   Decoded d;
   std::vector<T> all;
-  d.error = DecodeJSONValue(text, all, false).error();
+  d.error = DecodeJSONValue(text, all, false).error().message;
   for (const auto& item : all) d.items.push_back(Compact(item));
   return d;
 }

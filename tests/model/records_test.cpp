@@ -43,7 +43,7 @@ TEST(Records, NotExchangedFieldsAreNeitherWrittenNorRead) {
   EXPECT_EQ(text.find("secret-ca"), std::string::npos);
   EXPECT_NE(text.find(R"("addons":[],"vlans":[])"), std::string::npos) << text;
   Cluster d;
-  EXPECT_EQ(DecodeJSON(R"({"CACert":"x","caCert":"y","name":"n"})", d).error(), "");
+  EXPECT_EQ(DecodeJSON(R"({"CACert":"x","caCert":"y","name":"n"})", d).error().message, "");
   EXPECT_EQ(d.CACert, "");
   EXPECT_EQ(d.Name, "n");
 
@@ -56,7 +56,7 @@ TEST(Records, DecodingToleratesUnknownKeysAndLetterCase) {
   std::string err = DecodeJSON(
       R"({"IsPaid":true,"NAME":"c1","workercount":3,"unexpected":{"a":1},"masterKubeVersion":"1.9.3",)"
       R"("vlans":[{"ID":"v1","subnets":[{"cidr":"10.0.0.0/29","ips":["10.0.0.1"],"is_public":true}]}]})",
-      c).error();
+      c).error().message;
   EXPECT_EQ(err, "");
   EXPECT_TRUE(c.IsPaid);
   EXPECT_EQ(c.Name, "c1");
@@ -71,37 +71,37 @@ TEST(Records, DecodingToleratesUnknownKeysAndLetterCase) {
 
 TEST(Records, ExactKeyWinsOverCaseInsensitiveMatch) {
   Addon a;
-  EXPECT_EQ(DecodeJSON(R"({"name":"exact","NAME":"folded"})", a).error(), "");
+  EXPECT_EQ(DecodeJSON(R"({"name":"exact","NAME":"folded"})", a).error().message, "");
   EXPECT_EQ(a.Name, "exact");
 }
 
 TEST(Records, NumbersAsTextTravelAsStrings) {
   MachineType m;
-  EXPECT_EQ(DecodeJSON(R"({"name":"u1c.2x4","cores":"2"})", m).error(), "");
+  EXPECT_EQ(DecodeJSON(R"({"name":"u1c.2x4","cores":"2"})", m).error().message, "");
   EXPECT_EQ(m.Cores, "2");
   EXPECT_EQ(Marshal(ALBConfig{.NumOfInstances = "2"}).find(R"("numOfInstances":"2")") != std::string::npos, true);
   MachineType bad;
-  EXPECT_NE(DecodeJSON(R"({"name":"x","cores":2,"memory":"4GB"})", bad).error(), "");
+  EXPECT_NE(DecodeJSON(R"({"name":"x","cores":2,"memory":"4GB"})", bad).error().message, "");
   EXPECT_EQ(bad.Cores, "");
   EXPECT_EQ(bad.Memory, "4GB") << "other keys are still read after a type mismatch";
 }
 
 TEST(Records, EmbeddedRecordsDecodeFromTheTopLevel) {
   ErrorResponse e;
-  EXPECT_EQ(DecodeJSON(R"({"incidentID":"i","code":"c","description":"d","recoveryCLI":"r","type":"t"})", e).error(), "");
+  EXPECT_EQ(DecodeJSON(R"({"incidentID":"i","code":"c","description":"d","recoveryCLI":"r","type":"t"})", e).error().message, "");
   EXPECT_EQ(e.ReqID, "i");
   EXPECT_EQ(e.UserError.ID, "c");
   EXPECT_EQ(e.UserError.Err, "d");
   EXPECT_EQ(e.UserError.RecoveryCLI, "r");
   LoggingConfigExtension l;
-  EXPECT_EQ(DecodeJSON(R"({"namespace":"ns","remoteLogPort":514,"logSourcePaths":["/a"]})", l).error(), "");
+  EXPECT_EQ(DecodeJSON(R"({"namespace":"ns","remoteLogPort":514,"logSourcePaths":["/a"]})", l).error().message, "");
   EXPECT_EQ(l.Config.Namespace, "ns");
   EXPECT_EQ(l.Config.Port, 514);
 }
 
 TEST(Records, ListsDecodeAndEncode) {
   Workers ws;
-  EXPECT_EQ(DecodeJSON(R"([{"id":"w2"},{"id":"w1","kubeVersion":"1.9"}])", ws).error(), "");
+  EXPECT_EQ(DecodeJSON(R"([{"id":"w2"},{"id":"w1","kubeVersion":"1.9"}])", ws).error().message, "");
   ASSERT_EQ(ws.size(), 2u);
   EXPECT_EQ(ws[1].WorkerVersion, "1.9");
   EXPECT_EQ(Marshal(Workers{}), "[]");

@@ -52,7 +52,7 @@ class NoticeTest : public ::testing::Test {
     sandbox::SignedInUser user;
     user.hostAPIEndpoint = std::move(hostAPIEndpoint);
     Status written = sandbox::WriteSignedInHome(*sandbox, dir.path(), user);
-    if (!written) ADD_FAILURE() << written.error();
+    if (!written) ADD_FAILURE() << written.error().message;
     context = sdk::GetPluginContext("kubeforge");
   }
 

@@ -44,7 +44,7 @@ TEST(GetVersion, ReadsThreePartsAndRejectsOtherCounts) {
     if (c.ok) {
       EXPECT_EQ(got->String(), c.want.String()) << c.text;
     } else {
-      EXPECT_EQ(got.error(), kVersionParseError) << c.text;
+      EXPECT_EQ(got.error().message, kVersionParseError) << c.text;
     }
   }
 }

@@ -98,9 +98,9 @@ TEST_F(HaldenConfigTest, UserTokensAreIssuedForTheClusterOnTheCallersRefreshToke
   std::string prodEast = halden().FindCluster("prod-east")->cluster.ID;
   std::string staging = halden().FindCluster("staging")->cluster.ID;
   Result<std::string> subject = sandbox->VerifyIDToken(value("id-token"), prodEast);
-  ASSERT_TRUE(subject) << subject.error();
+  ASSERT_TRUE(subject) << subject.error().message;
   EXPECT_EQ(*subject, "sandbox-user");
-  EXPECT_EQ(sandbox->VerifyIDToken(value("id-token"), staging).error(), "the token was issued for another cluster");
+  EXPECT_EQ(sandbox->VerifyIDToken(value("id-token"), staging).error().message, "the token was issued for another cluster");
   EXPECT_EQ(value("idp-issuer-url"), sandbox->IdentityIssuer());
   auto grant = sandbox->ConsumeOIDCRefreshToken(value("refresh-token"));
   ASSERT_TRUE(grant.has_value());

@@ -60,7 +60,7 @@ TEST_F(HaldenSeedTest, AccountFileIsLoadedAndBadFilesLeaveTheAccountAsItWas) {
       "messages":[{"id":"m","message":"hello"}]})";
   }
   Status loaded = halden().LoadSeedFile(path);
-  ASSERT_TRUE(loaded) << loaded.error();
+  ASSERT_TRUE(loaded) << loaded.error().message;
   auto c = Get("/clusters/c0ffee?showResources=false").Json();
   EXPECT_EQ(c["name"], "from-file");
   EXPECT_EQ(c["workerCount"], 2);

@@ -118,7 +118,7 @@ TEST(Http2FrontTest, ProtocolAndClientConnectionOfEveryRequest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sb(Options{.http2 = c.http2});
-    ASSERT_EQ(sb.Start().error(), "");
+    ASSERT_EQ(sb.Start().error().message, "");
     Answer scripted{418, "teapot", "text/plain"};
     scripted.headers["X-Scripted"] = "yes";
     sb.Script("GET", "/scripted", scripted);
@@ -156,7 +156,7 @@ TEST(Http2FrontTest, ProtocolAndClientConnectionOfEveryRequest) {
 
 TEST(Http2FrontTest, StoppingTheSandboxStopsNghttpx) {
   Sandbox sb(Options{.http2 = true});
-  ASSERT_EQ(sb.Start().error(), "");
+  ASSERT_EQ(sb.Start().error().message, "");
   int port = sb.Port();
   sb.Stop();
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -19,7 +19,7 @@ class HaldenTest : public ::testing::Test {
     Options o;
     o.tls = false;
     sandbox = std::make_unique<Sandbox>(o);
-    ASSERT_EQ(sandbox->Start().error(), "");
+    ASSERT_EQ(sandbox->Start().error().message, "");
     client = std::make_unique<httplib::Client>("127.0.0.1", sandbox->Port());
     client->set_url_encode(false);
     // One answered request shows the accept loop runs; a Stop before that point can hang the server thread.

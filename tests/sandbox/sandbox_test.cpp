@@ -57,7 +57,7 @@ TEST(SandboxTest, PlainHTTPAndTheConfigDocument) {
   Options options;
   options.tls = false;
   Sandbox sb(options);
-  ASSERT_EQ(sb.Start().error(), "");
+  ASSERT_EQ(sb.Start().error().message, "");
   EXPECT_EQ(sb.CAFile(), "");
   EXPECT_EQ(sb.BaseURL().rfind("http://127.0.0.1:", 0), 0u);
   nlohmann::json doc;

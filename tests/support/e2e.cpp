@@ -33,7 +33,7 @@ std::string E2E::ExpectedProtocol() const { return sandbox_.options().http2 ? "H
 
 E2E::E2E(E2EOptions options) : options_(std::move(options)), sandbox_(SandboxOptions(options_)) {
   Status started = sandbox_.Start();
-  if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error();
+  if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error().message;
   sandbox_.Halden().LoadSeed(options_.seed);
   if (options_.signedIn) SignIn(options_.tokenLifetime);
 }
@@ -46,7 +46,7 @@ void E2E::SignIn(std::chrono::seconds tokenLifetime) {
   user.accountID = options_.accountID;
   user.hostAPIEndpoint = options_.hostAPIEndpoint;
   Status written = sandbox::WriteSignedInHome(sandbox_, home_.path(), user);
-  if (!written) ADD_FAILURE() << written.error();
+  if (!written) ADD_FAILURE() << written.error().message;
 }
 
 std::string E2E::HostFile() const { return home_ / ".cirrane/config.json"; }

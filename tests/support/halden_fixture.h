@@ -32,7 +32,7 @@ class HaldenFixture : public ::testing::Test {
   explicit HaldenFixture(sandbox::Options options = {})
       : sandbox_(std::move(options)), home_("CIRRANE_HOME", dir_.path()) {
     Status started = sandbox_.Start();
-    if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error();
+    if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error().message;
     caFile_.emplace("SSL_CERT_FILE", sandbox_.CAFile());
     iamEndpoint_.emplace("KUBEFORGE_IAM_ENDPOINT", sandbox_.BaseURL());
   }

@@ -14,7 +14,7 @@ class SandboxSession {
  public:
   explicit SandboxSession(sandbox::Options options = {}) : sandbox_(std::move(options)) {
     Status started = sandbox_.Start();
-    if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error();
+    if (!started) ADD_FAILURE() << "sandbox did not start: " << started.error().message;
     if (const char* old = std::getenv("SSL_CERT_FILE")) previous_ = old;
     if (!sandbox_.CAFile().empty()) setenv("SSL_CERT_FILE", sandbox_.CAFile().c_str(), 1);
   }

@@ -33,7 +33,7 @@ void ListClusters(CommandRun& run) {
     // Read as it arrives, so the answer's text is never held beside the records; the
     // records are all kept, since a listing that fails part way prints nothing of it.
     std::deque<model::Cluster> clusters;
-    Status listed = run.endpoint->ForEachCluster([&](model::Cluster&& c) { clusters.push_back(std::move(c)); });
+    resources::ApiStatus listed = run.endpoint->ForEachCluster([&](model::Cluster&& c) { clusters.push_back(std::move(c)); });
     if (!listed) FailWithError(listed.error(), run.ui);
     WroteJSON(run, clusters);
     return;
@@ -43,7 +43,7 @@ void ListClusters(CommandRun& run) {
   // never held whole.
   std::vector<std::vector<std::string>> rows;
   std::string pendingVersion;
-  Status listed = run.endpoint->ForEachCluster([&](model::Cluster&& c) {
+  resources::ApiStatus listed = run.endpoint->ForEachCluster([&](model::Cluster&& c) {
     std::string version = c.MasterVersion;
     if (c.MasterVersion.find(c.TargetVersion) == std::string::npos) {
       version = terminal::AdvisoryColor(c.MasterVersion) + "*";

@@ -1,4 +1,3 @@
-#include "model/codec.h"
 #include "model/records.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/failure.h"
@@ -26,21 +25,19 @@ bool isDedicated(sdk::PluginContext& context, terminal::UI& ui, resources::RunHe
   resources::HaldenEndpoint endpoint(context, "", "");
   endpoint.Head = head;
   auto answer = endpoint.IsDedicated();
-  std::string error = answer.ok() ? "" : answer.error();
   // No configuration for the account (404, or an empty answer) means an ordinary account.
-  if (!answer.ok() && (answer.kind() == Error::Kind::kEmptyBody || answer.status() == 404)) error.clear();
-  if (error.empty()) {
-    if (answer.ok() && !answer->Domain.empty() && !answer->DNSIP.empty()) result = true;
+  if (answer || answer.kind() == Error::Kind::kEmptyBody || answer.status() == 404) {
+    if (answer && !answer->Domain.empty() && !answer->DNSIP.empty()) result = true;
     resources::SetConfig(resources::ConfigDedicatedFlag, result ? "true" : "false", config);
     return result;
   }
-  trace::Logf("An error occurred while checking if the config is dedicated %s", error);
-  model::ErrorResponse errRes;
-  if (model::DecodeJSON(error, errRes)) {
-    FailWithErrorResponse(errRes, ui);
+  const resources::ApiError& failure = answer.error();
+  trace::Logf("An error occurred while checking if the config is dedicated %s", failure.message);
+  if (failure.record) {
+    FailWithErrorResponse(*failure.record, ui);
     throw RunFailure("");
   }
-  FailWithError(error, ui);
+  FailWithError(failure.message, ui);
 }
 
 }  // namespace kf::plugin::commands

@@ -161,7 +161,7 @@ void RemoveLoggingConfig(CommandRun& run) {
   std::string ns = OptionalString("namespace", run);
   std::string id = OptionalString("id", run);
 
-  Status status;
+  resources::ApiStatus status;
   if (!ns.empty()) {
     run.ui.Say("Deleting log forwarding configuration for %s in cluster %s...", terminal::EntityNameColor(ns),
                terminal::EntityNameColor(cluster));

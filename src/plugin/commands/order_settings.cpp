@@ -20,12 +20,12 @@ YamlConfig ReadYamlFileFlag(const cli::Context& cliContext, terminal::UI& ui) {
   trace::Logf("Filename specified: %s", file);
   auto text = configuration::ReadWholeFile(file);
   if (!text) {
-    trace::Logf("yamlFile.Get err   #%v ", text.error());
+    trace::Logf("yamlFile.Get err   #%v ", text.error().message);
     FailWithError(text.error(), ui);
   }
   auto parsed = ParseYamlConfig(*text);
   if (!parsed) {
-    trace::Logf("Unmarshal: %v", parsed.error());
+    trace::Logf("Unmarshal: %v", parsed.error().message);
     FailWithError(parsed.error(), ui);
   }
   return *parsed;

@@ -10,11 +10,11 @@ namespace {
 
 // The location machine-types and vlans list: the first dedicated location on a
 // dedicated account, else the first positional argument.
-Result<std::string> GetDatacenterForAcct(bool dedicated, const std::vector<std::string>& args,
-                                         resources::HaldenEndpoint& endpoint) {
+resources::ApiResult<std::string> GetDatacenterForAcct(bool dedicated, const std::vector<std::string>& args,
+                                                       resources::HaldenEndpoint& endpoint) {
   if (dedicated) {
     auto locations = endpoint.GetDedicatedDataCenters();
-    if (!locations) return Error{locations.error()};
+    KF_TRY(locations);
     if (locations->empty()) return Error{"The dedicated account has no location"};
     return locations->front();
   }
@@ -27,7 +27,7 @@ Result<std::string> GetDatacenterForAcct(bool dedicated, const std::vector<std::
 std::string RequiredDatacenter(CommandRun& run) {
   auto datacenter = GetDatacenterForAcct(run.dedicated, run.args, *run.endpoint);
   if (!datacenter) {
-    trace::Logln(datacenter.error());
+    trace::Logln(datacenter.error().message);
     FailWithUsage(run.cli, run.ui);
   }
   return *datacenter;

@@ -34,7 +34,7 @@ Error OptionLikeError(const std::string& operand) {
 // Runs `args`; a start failure or a failure status is the error.
 Status RunToEnd(const DedicatedCli& cli, const std::vector<std::string>& args) {
   auto child = cli.commander.CliExec(cli.program, args);
-  if (!child) return Error{child.error()};
+  KF_TRY(child);
   if (child->status != 0) return Error{Format("exit status %d", child->status)};
   return Status::Ok();
 }
@@ -68,7 +68,7 @@ Result<std::string> getDedicatedServiceKey(const DedicatedCli& cli, const std::s
                                            const std::string& keyName) {
   if (OptionLike(instance)) return Explained(OptionLikeError(instance).message, "");
   auto child = cli.commander.CliExec(cli.program, {"service", "keys", instance});
-  if (!child) return Explained(child.error(), "");
+  if (!child) return Explained(child.error().message, "");
   auto lines = OutputLines(child->out);
   std::string candidate;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -84,7 +84,7 @@ Result<std::string> getDedicatedServiceKeyDetails(const DedicatedCli& cli, const
   for (const auto* operand : {&instance, &keyName})
     if (OptionLike(*operand)) return Explained(OptionLikeError(*operand).message, "");
   auto child = cli.commander.CliExec(cli.program, {"service", "key-show", instance, keyName});
-  if (!child) return Explained(child.error(), "");
+  if (!child) return Explained(child.error().message, "");
   std::string all = Join(OutputLines(child->out), "");
   auto brace = all.rfind('{');
   if (brace == std::string::npos) return Explained(i18n::T("Unable to parse the service key json"), "");
@@ -100,12 +100,12 @@ Result<std::string> getDedicatedServiceKeyDetails(const DedicatedCli& cli, const
 Result<ServiceKey> dedicatedCirraneCliKeyCreate(const DedicatedCli& cli, const std::string& instance,
                                                 const std::string& keyName) {
   auto found = getDedicatedServiceKey(cli, instance, keyName);
-  if (!found) return Error{found.error()};
+  KF_TRY(found);
   std::string useKey = *found;
   if (useKey.empty()) {
     if (OptionLike(keyName)) return OptionLikeError(keyName);
     if (Status created = RunToEnd(cli, {"service", "key-create", instance, keyName}); !created) {
-      trace::Logf("key-create: %s\n", created.error());
+      trace::Logf("key-create: %s\n", created.error().message);
       return Error{i18n::T(
           "There was an issue creating the service key, verify that the service instance: {{.SRV_INSTANCE}}",
           {{"SRV_INSTANCE", instance}})};
@@ -113,7 +113,7 @@ Result<ServiceKey> dedicatedCirraneCliKeyCreate(const DedicatedCli& cli, const s
     useKey = keyName;
   }
   auto details = getDedicatedServiceKeyDetails(cli, instance, useKey);
-  if (!details) return Error{details.error()};
+  KF_TRY(details);
   return ServiceKey{useKey, *details};
 }
 
@@ -127,7 +127,7 @@ Result<std::string> dedicatedCirraneCliKeyDelete(const DedicatedCli& cli, const 
   }
   if (key != bindKey) return i18n::T("The service key was not created by bind");
   Status deleted = RunToEnd(cli, {"service", "key-delete", instance, key, "-f"});
-  if (!deleted) return Error{deleted.error()};
+  KF_TRY(deleted);
   return std::string();
 }
 

@@ -23,7 +23,7 @@ struct WorkerAction {
   const char* questionOne;   // for a single worker
   const char* questionMany;  // for several
   const char* progress;      // "...ing %s..." with the worker ID
-  std::function<Status(const std::string& cluster, const std::string& id)> apply;
+  std::function<resources::ApiStatus(const std::string& cluster, const std::string& id)> apply;
 };
 
 std::vector<std::string> WorkerIDs(const CommandRun& run) {
@@ -47,7 +47,7 @@ void ForEachWorker(CommandRun& run, const WorkerAction& action) {
   }
 }
 
-Status SendAction(CommandRun& run, const std::string& cluster, const std::string& id, std::string_view action) {
+resources::ApiStatus SendAction(CommandRun& run, const std::string& cluster, const std::string& id, std::string_view action) {
   model::UpdateWorkerCommand command;
   command.Action = std::string(action);
   return run.endpoint->UpdateClusterWorker(cluster, id, command);

@@ -1,6 +1,6 @@
 #pragma once
 // The error texts of the API client that reach command handlers (their failure
-// output and the dedicated test read them), and the trace mask.
+// output shows them; decisions go by an error's kind and status), and the trace mask.
 #include <string_view>
 
 namespace kf::plugin::resources {

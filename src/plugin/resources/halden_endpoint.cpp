@@ -216,9 +216,9 @@ rest::Request HaldenEndpoint::newRequest(const std::string& method, const std::s
   return request;
 }
 
-Status HaldenEndpoint::makeRequest(const std::string& method, const std::string& path,
-                                   const std::optional<model::Json>& body, const ResultSink& result) {
-  if (Status fresh = refreshTokensIfNeeded(); !fresh) return fresh;
+ApiStatus HaldenEndpoint::makeRequest(const std::string& method, const std::string& path,
+                                      const std::optional<model::Json>& body, const ResultSink& result) {
+  KF_TRY(refreshTokensIfNeeded());
   Clock::time_point start = Clock::now();
   rest::Request request = newRequest(method, path, body);
   trace::Logf("Request URL %s %s%s", method, BaseURL, path);
@@ -226,8 +226,8 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
   rest::Request probe = request;
   auto wire = probe.Build();
   if (!wire) {
-    trace::Logf("An error occurred while building request:\n%s\n", wire.error());
-    return Error{wire.error()};
+    trace::Logf("An error occurred while building request:\n%s\n", wire.error().message);
+    return Error{wire.error().message, Error::Kind::kBuild};
   }
 
   model::ErrorResponse failure;
@@ -242,45 +242,46 @@ Status HaldenEndpoint::makeRequest(const std::string& method, const std::string&
                                 : SynthesizedDump(*wire);
   trace::Logf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), LocalRFC3339(Clock::to_time_t(start)), Sanitize(requestDump));
 
-  // Callers decide by the answer's status, never by searching the text for it.
+  // Callers decide by the failure's kind and status, never by searching its text.
   const int answered = outcome.response ? outcome.response->StatusCode : 0;
   if (!failure.ReqID.empty()) {
     trace::Logf(kRequestFailedWithResponse, ResponseText(outcome.response));
+    // The text is the record's compact JSON, for traces and callers that only show text.
     auto text = PrintJSON(failure);
-    if (!text) {
-      trace::Logf("Could not unmarshal JSON: %v", model::EncodeJSON(model::ToJson(failure)));
-      return Error{Format(kRequestFailedWithResponse, ResponseText(outcome.response)), Error::Kind::kNone, answered};
-    }
-    return Error{*text, Error::Kind::kNone, answered};
+    Error answer{text ? *text : Format(kRequestFailedWithResponse, ResponseText(outcome.response)),
+                 Error::Kind::kStatus, answered};
+    return ApiError(std::move(answer), std::make_shared<const model::ErrorResponse>(std::move(failure)));
   }
   if (!outcome.ok()) {
     trace::Logln("err", outcome.errorText());
-    if (outcome.error->kind == rest::ErrorKind::kConnection) return Error{std::string(kUnableToConnect) + wire->url};
+    Error failed = outcome.failure();
+    if (failed.kind == Error::Kind::kConnection || failed.kind == Error::Kind::kTimeout) {
+      return Error{std::string(kUnableToConnect) + wire->url, failed.kind};
+    }
     trace::Logf("Request failed with error: %#v, %v", outcome.errorText(), ResponseText(outcome.response));
-    Error::Kind kind = outcome.error->kind == rest::ErrorKind::kEmptyBody ? Error::Kind::kEmptyBody : Error::Kind::kNone;
-    return Error{outcome.errorText(), kind, answered};
+    return failed;
   }
   const rest::Response& response = *outcome.response;
   if (response.StatusCode > 299) {
     trace::Logf("Request responded with unexpected return code %d: %v", response.StatusCode,
                 ResponseText(outcome.response));
-    return Error{Format(kUnexpectedResponseCode, response.StatusCode), Error::Kind::kNone, response.StatusCode};
+    return Error{Format(kUnexpectedResponseCode, response.StatusCode), Error::Kind::kStatus, response.StatusCode};
   }
   // Rendering a large result costs about as much as decoding it, and only a trace reader needs it.
-  if (!trace::Active()) return Status::Ok();
+  if (!trace::Active()) return ApiStatus::Ok();
   auto rendered = result.Render();
   if (!rendered) {
-    trace::Logf("An error occurred while dumping response body:\n%s\n", rendered.error());
-    return Error{rendered.error()};
+    trace::Logf("An error occurred while dumping response body:\n%s\n", rendered.error().message);
+    return rendered.error();
   }
   double elapsed = std::chrono::duration<double, std::milli>(end - start).count();
   trace::Logf("\n%s [%s] %s %.0fms\n%s\n%s\n%s\n\n", terminal::HeaderColor("RESPONSE:"), LocalRFC3339(Clock::to_time_t(end)),
               terminal::HeaderColor("Elapsed:"), elapsed, Sanitize(response.ResponseDump),
               terminal::HeaderColor("Body:"), *rendered);
-  return Status::Ok();
+  return ApiStatus::Ok();
 }
 
-Status HaldenEndpoint::refreshTokensIfNeeded() { return refreshIAMTokenIfNeeded(); }
+ApiStatus HaldenEndpoint::refreshTokensIfNeeded() { return refreshIAMTokenIfNeeded(); }
 
 // A token that does not decode is sent as it is: the service is the judge of it.
 bool TokenNeedsRenewal(const std::string& token) {
@@ -302,7 +303,8 @@ Result<std::string> RenewIAMTokenIfNeeded(sdk::PluginContext& context,
   auto refreshed = context.RefreshIAMToken(transport, TokenNeedsRenewal);
   if (!refreshed) {
     trace::Logln("Failed to refresh IAM token");
-    return Error{std::string(kLoginTokenExpired)};
+    // The token service's own failure stays in the trace; the user is told to sign in again.
+    return Error{std::string(kLoginTokenExpired), refreshed.kind(), refreshed.status()};
   }
   trace::Logf("Updated IAM token successfully, new token is: %s", kPrivateDataHidden);
   trace::Logln("Sleeping for a moment to allow token issue time to become valid");
@@ -310,13 +312,13 @@ Result<std::string> RenewIAMTokenIfNeeded(sdk::PluginContext& context,
   return *refreshed;
 }
 
-Status HaldenEndpoint::refreshIAMTokenIfNeeded() {
+ApiStatus HaldenEndpoint::refreshIAMTokenIfNeeded() {
   // Renewed at the start of the run, beside the probe: its outcome stands.
-  if (Head && Head->renewal && !Head->renewal->ok()) return *Head->renewal;
+  if (Head && Head->renewal && !Head->renewal->ok()) return Head->renewal->error();
   auto renewed = RenewIAMTokenIfNeeded(Context, Pause);
-  if (!renewed) return renewed.failure();
+  KF_TRY(renewed);
   if (!renewed->empty()) AccessToken = *renewed;
-  return Status::Ok();
+  return ApiStatus::Ok();
 }
 
 void HaldenEndpoint::beforeSending(std::string_view method) {

@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "model/json_fwd.h"
 #include "model/records_fwd.h"
+#include "plugin/resources/api_error.h"
 #include "plugin/resources/errors.h"
 
 namespace kf::rest {
@@ -80,92 +81,92 @@ class HaldenEndpoint {
   std::function<std::string()> ArchiveName;
 
   // ---- clusters and workers
-  Result<model::Clusters> GetAllClusters();
+  ApiResult<model::Clusters> GetAllClusters();
   // The same listing, each cluster handed to `each` as soon as it is read, so that
   // a large account is never held whole. After a failure, what `each` was given is
   // not to be used. With a trace on, the listing is read whole, to be shown.
-  Status ForEachCluster(const std::function<void(model::Cluster&&)>& each);
-  Result<model::Cluster> GetCluster(const std::string& clusterNameOrID, bool showResources);
-  Status CreateCluster(const model::ClusterConfig& config);
-  Status UpdateCluster(const std::string& clusterNameOrID, const model::UpdateMasterCommand& command);
-  Status RemoveCluster(const std::string& clusterNameOrID, const std::string& deleteResources);
-  Result<model::KubeVersions> GetKubeVersions();
-  Result<model::Workers> GetClusterWorkers(const std::string& clusterNameOrID);
-  Result<model::Worker> GetWorker(const std::string& workerID);
-  Status AddClusterWorkers(const std::string& clusterNameOrID, const model::WorkerConfig& worker);
-  Status RemoveClusterWorker(const std::string& clusterNameOrID, const std::string& workerID);
-  Status UpdateClusterWorker(const std::string& clusterNameOrID, const std::string& workerID,
-                             const model::UpdateWorkerCommand& command);
+  ApiStatus ForEachCluster(const std::function<void(model::Cluster&&)>& each);
+  ApiResult<model::Cluster> GetCluster(const std::string& clusterNameOrID, bool showResources);
+  ApiStatus CreateCluster(const model::ClusterConfig& config);
+  ApiStatus UpdateCluster(const std::string& clusterNameOrID, const model::UpdateMasterCommand& command);
+  ApiStatus RemoveCluster(const std::string& clusterNameOrID, const std::string& deleteResources);
+  ApiResult<model::KubeVersions> GetKubeVersions();
+  ApiResult<model::Workers> GetClusterWorkers(const std::string& clusterNameOrID);
+  ApiResult<model::Worker> GetWorker(const std::string& workerID);
+  ApiStatus AddClusterWorkers(const std::string& clusterNameOrID, const model::WorkerConfig& worker);
+  ApiStatus RemoveClusterWorker(const std::string& clusterNameOrID, const std::string& workerID);
+  ApiStatus UpdateClusterWorker(const std::string& clusterNameOrID, const std::string& workerID,
+                                const model::UpdateWorkerCommand& command);
   // ---- locations, machine types, VLANs and subnets
-  Result<std::vector<std::string>> GetDataCenters();
-  Result<std::vector<std::string>> GetDedicatedDataCenters();
-  Result<model::MachineTypes> GetDataCenterMachineTypes(const std::string& datacenter);
-  Result<std::vector<model::VLAN>> GetDataCenterVLANs(const std::string& datacenter);
-  Result<std::vector<model::Subnet>> GetSubnets();
-  Status CreateClusterSubnet(const std::string& clusterID, const std::string& size, const std::string& vlanID);
-  Status AddClusterSubnet(const std::string& clusterID, const std::string& subnetID);
-  Result<std::vector<model::VlanConfigField>> GetClusterUserSubnet(const std::string& clusterID);
-  Status AddClusterUserSubnet(const std::string& clusterID, const model::UserSubnet& userSubnet);
-  Status RmClusterUserSubnet(const std::string& clusterID, const std::string& subnetID,
-                             const std::string& vlanID);
+  ApiResult<std::vector<std::string>> GetDataCenters();
+  ApiResult<std::vector<std::string>> GetDedicatedDataCenters();
+  ApiResult<model::MachineTypes> GetDataCenterMachineTypes(const std::string& datacenter);
+  ApiResult<std::vector<model::VLAN>> GetDataCenterVLANs(const std::string& datacenter);
+  ApiResult<std::vector<model::Subnet>> GetSubnets();
+  ApiStatus CreateClusterSubnet(const std::string& clusterID, const std::string& size, const std::string& vlanID);
+  ApiStatus AddClusterSubnet(const std::string& clusterID, const std::string& subnetID);
+  ApiResult<std::vector<model::VlanConfigField>> GetClusterUserSubnet(const std::string& clusterID);
+  ApiStatus AddClusterUserSubnet(const std::string& clusterID, const model::UserSubnet& userSubnet);
+  ApiStatus RmClusterUserSubnet(const std::string& clusterID, const std::string& subnetID,
+                                const std::string& vlanID);
   // ---- service binding
-  Result<model::ServiceBindResponse> BindServiceToNamespace(const std::string& clusterNameOrID,
-                                                            const std::string& namespace_,
-                                                            const std::string& serviceInstanceGUID);
-  Result<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
-      const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID,
-      const std::string& serviceKeyGUID, const std::string& credentials);
-  Status UnbindServiceFromNamespace(const std::string& clusterNameOrID, const std::string& namespace_,
-                                    const std::string& serviceInstanceGUID);
-  Result<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(
-      const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID);
-  Result<model::BoundServices> ListBoundServices(const std::string& clusterNameOrID,
-                                                 const std::string& namespace_);
+  ApiResult<model::ServiceBindResponse> BindServiceToNamespace(const std::string& clusterNameOrID,
+                                                               const std::string& namespace_,
+                                                               const std::string& serviceInstanceGUID);
+  ApiResult<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
+         const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID,
+         const std::string& serviceKeyGUID, const std::string& credentials);
+  ApiStatus UnbindServiceFromNamespace(const std::string& clusterNameOrID, const std::string& namespace_,
+                                       const std::string& serviceInstanceGUID);
+  ApiResult<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(
+         const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID);
+  ApiResult<model::BoundServices> ListBoundServices(const std::string& clusterNameOrID,
+                                                    const std::string& namespace_);
   // ---- webhooks, account and messages
-  Status RegisterWebhook(const std::string& cluster, const model::ClusterWebhook& webhook);
-  Status ResetAPIKey();
-  Status SetCredentials();
-  Status UnsetCredentials();
-  Result<std::vector<model::UserMessage>> GetMessages();
-  Result<model::DedicatedConfig> IsDedicated();
+  ApiStatus RegisterWebhook(const std::string& cluster, const model::ClusterWebhook& webhook);
+  ApiStatus ResetAPIKey();
+  ApiStatus SetCredentials();
+  ApiStatus UnsetCredentials();
+  ApiResult<std::vector<model::UserMessage>> GetMessages();
+  ApiResult<model::DedicatedConfig> IsDedicated();
   // ---- logging configuration
-  Result<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(const std::string& cluster);
-  Result<model::LoggingConfigExtension> CreateLoggingConfig(const std::string& cluster,
-                                                            const model::NamespaceConfig& loggingConfig);
-  Result<model::LoggingConfigExtension> UpdateLoggingConfig(const std::string& cluster,
-                                                            const model::NamespaceConfig& loggingConfig);
-  Status DeleteNamespaceLoggingConfig(const std::string& cluster, const std::string& namespace_);
-  Status DeleteLoggingConfig(const std::string& cluster, const std::string& id);
-  Result<model::NamespaceConfig> GetNamespaceConfig(const std::string& cluster, const std::string& id);
+  ApiResult<std::vector<model::LoggingConfigExtension>> GetLoggingConfig(const std::string& cluster);
+  ApiResult<model::LoggingConfigExtension> CreateLoggingConfig(const std::string& cluster,
+                                                               const model::NamespaceConfig& loggingConfig);
+  ApiResult<model::LoggingConfigExtension> UpdateLoggingConfig(const std::string& cluster,
+                                                               const model::NamespaceConfig& loggingConfig);
+  ApiStatus DeleteNamespaceLoggingConfig(const std::string& cluster, const std::string& namespace_);
+  ApiStatus DeleteLoggingConfig(const std::string& cluster, const std::string& id);
+  ApiResult<model::NamespaceConfig> GetNamespaceConfig(const std::string& cluster, const std::string& id);
   // ---- application load balancers
-  Result<std::vector<std::string>> GetALBTypes();
-  Result<std::vector<model::ALBConfig>> GetClusterALBs(const std::string& clusterNameOrID);
-  Result<model::ALBConfig> GetClusterALB(const std::string& albID);
-  Status ConfigureALB(const std::string& albID, const model::ALBConfig& config);
+  ApiResult<std::vector<std::string>> GetALBTypes();
+  ApiResult<std::vector<model::ALBConfig>> GetClusterALBs(const std::string& clusterNameOrID);
+  ApiResult<model::ALBConfig> GetClusterALB(const std::string& albID);
+  ApiStatus ConfigureALB(const std::string& albID, const model::ALBConfig& config);
   // ---- cluster configuration download
-  Result<std::string> StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
-                                      bool admin);
-  Result<std::string> StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
-                                          bool admin);
-  Status DownloadBinary(const std::string& uri, const std::string& localPath);
+  ApiResult<std::string> StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
+                                         bool admin);
+  ApiResult<std::string> StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
+                                             bool admin);
+  ApiStatus DownloadBinary(const std::string& uri, const std::string& localPath);
 
   // ---- the pipeline
   // `body`: a JSON body or none; `result`: where a success body goes.
-  Status makeRequest(const std::string& method, const std::string& path, const std::optional<model::Json>& body,
-                     const ResultSink& result);
+  ApiStatus makeRequest(const std::string& method, const std::string& path, const std::optional<model::Json>& body,
+                        const ResultSink& result);
   rest::Request newRequest(const std::string& method, const std::string& path,
                            const std::optional<model::Json>& body) const;
   const rest::Client& client();
-  Status refreshTokensIfNeeded();
+  ApiStatus refreshTokensIfNeeded();
 
  private:
-  Status refreshIAMTokenIfNeeded();
+  ApiStatus refreshIAMTokenIfNeeded();
   // Around each exchange: wait for the probe's verdict before a request that must
   // not precede it, and before an answer is used.
   void beforeSending(std::string_view method);
   void afterAnswer();
   template <class T>
-  Result<T> get(const std::string& path);
+  ApiResult<T> get(const std::string& path);
 
   std::unique_ptr<rest::Client> restClient_;
 };

@@ -179,7 +179,7 @@ Status writeFile(const std::string& name, std::istream& source, fs::perms perms)
 
 Result<std::string> kubeConfigDir(const std::string& baseDir) {
   auto entries = SortedEntries(PathFromUtf8(baseDir));
-  if (!entries) return Error{entries.error()};
+  KF_TRY(entries);
   for (const auto& e : *entries) {
     std::error_code ec;
     // a symbolic link is not taken for the extracted directory
@@ -237,7 +237,7 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   if (!data) return Error{Format("zip: %s: %s", name, std::string(zip_strerror(archive)))};
 
   auto path = EntryPath(PathFromUtf8(target), name);
-  if (!path) return Error{path.error()};
+  KF_TRY(path);
 
   std::error_code ec;
   if (isDir) {
@@ -268,7 +268,7 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
 
 // ---------------------------------------------------------------- downloads of HaldenEndpoint
 
-Status HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string& localPath) {
+ApiStatus HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string& localPath) {
   rest::Request request(Format("%s%s", BaseURL, uri));
   request.Set("Authorization", AccessToken);
   request.Set("X-Auth-Refresh-Token", RefreshToken);
@@ -277,7 +277,7 @@ Status HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string&
   // Present without a value: the client adds its JSON defaults only to requests lacking the name.
   request.mutableHeader()["Accept"] = {};
   request.mutableHeader()["Content-Type"] = {};
-  if (auto built = rest::Request(request).Build(); !built) return Error{built.error()};
+  if (auto built = rest::Request(request).Build(); !built) return Error{built.error().message, Error::Kind::kBuild};
 
   trace::Logf("Downloading binary from %s to %s", uri, localPath);
   // Through a stream, so that a body cut short fails instead of being stored.
@@ -286,23 +286,29 @@ Status HaldenEndpoint::DownloadBinary(const std::string& uri, const std::string&
   rest::Outcome outcome = client().Do(request, rest::Target::Stream(received));
   afterAnswer();
   if (!outcome.ok()) {
-    bool failureStatus = outcome.response && outcome.response->StatusCode > 299;
+    Error failed = outcome.failure();
     switch (outcome.error->kind) {
-      case rest::ErrorKind::kStatus:
-        return Error{outcome.error->body};
+      case rest::ErrorKind::kStatus: {
+        // The answer's body is shown as it came, or by its fields when it is the API's error record.
+        failed.message = outcome.error->body;
+        auto record = std::make_shared<model::ErrorResponse>();
+        if (!model::DecodeJSON(failed.message, *record)) return failed;
+        return ApiError(std::move(failed), std::move(record));
+      }
       case rest::ErrorKind::kRead:
-        return Error{failureStatus ? std::string(kDownloadReadFailed) : outcome.errorText()};
+        if (failed.status > 299) failed.message = std::string(kDownloadReadFailed);
+        return failed;
       default:
-        return Error{outcome.errorText()};
+        return failed;
     }
   }
   std::istringstream body(std::move(received).str());
   return writeFile(localPath, body, fs::perms(0644));
 }
 
-Result<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
-                                                        bool admin) {
-  if (Status s = CheckClusterDirName(clusterNameOrID); !s) return Error{s.error()};
+ApiResult<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
+                                                           bool admin) {
+  KF_TRY(CheckClusterDirName(clusterNameOrID));
   std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
   path = Format("%s?format=yaml", path);
   fs::path dir = PathFromUtf8(baseDir) / PathFromUtf8(clusterNameOrID + (admin ? "-admin" : ""));
@@ -311,13 +317,13 @@ Result<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clust
   std::error_code ec;
   fs::remove_all(file, ec);
   if (ec) return FsError("remove", file, ec);
-  if (Status s = DownloadBinary(path, Utf8FromPath(file)); !s) return Error{s.error()};
+  KF_TRY(DownloadBinary(path, Utf8FromPath(file)));
   return Utf8FromPath(file);
 }
 
-Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
-                                                    bool admin) {
-  if (Status s = CheckClusterDirName(clusterNameOrID); !s) return Error{s.error()};
+ApiResult<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
+                                                       bool admin) {
+  KF_TRY(CheckClusterDirName(clusterNameOrID));
   (void)configuration::MakeDirs(baseDir, kDirMode);
   std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
 
@@ -333,14 +339,14 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
   }
   RemoveOnExit removeArchive(archive);
 
-  if (Status s = DownloadBinary(path, Utf8FromPath(archive)); !s) return Error{s.error()};
+  KF_TRY(DownloadBinary(path, Utf8FromPath(archive)));
   configuration::RemoveStaleTempFiles(Utf8FromPath(PathFromUtf8(baseDir) / "kubeConfig"));
   auto staging = MakeStagingDir(PathFromUtf8(baseDir));
-  if (!staging) return Error{staging.error()};
+  KF_TRY(staging);
   RemoveOnExit removeStaging(*staging);
-  if (Status s = unzip(Utf8FromPath(archive), Utf8FromPath(*staging)); !s) return Error{s.error()};
+  KF_TRY(unzip(Utf8FromPath(archive), Utf8FromPath(*staging)));
   auto extracted = kubeConfigDir(Utf8FromPath(*staging));
-  if (!extracted) return Error{extracted.error()};
+  KF_TRY(extracted);
   trace::Logf("Located unzipped directory: %s", *extracted);
 
   fs::path target = PathFromUtf8(baseDir) / PathFromUtf8(clusterNameOrID + (admin ? "-admin" : ""));
@@ -351,7 +357,7 @@ Result<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& clusterNa
   if (ec) return Error{Format(kCannotMoveExtracted, Utf8FromPath(target))};
 
   auto entries = SortedEntries(target);
-  if (!entries) return Error{entries.error()};
+  KF_TRY(entries);
   for (const auto& e : *entries) {
     std::string name = Utf8FromPath(e.path().filename());
     if (name.find(".yml") != std::string::npos) return Format("%s/%s", Utf8FromPath(target), name);

@@ -102,7 +102,7 @@ IAMTokens IAMAuthRepository::getToken(rest::Request grant) const {
   int status = outcome.response ? outcome.response->StatusCode : 0;
   if (!err.ErrorCode.empty()) {
     std::string description = err.ErrorDetails.empty() ? err.ErrorMessage : err.ErrorDetails;
-    result.error = err.ErrorCode == kInvalidRefreshTokenCode ? InvalidTokenError(description)
+    result.error = err.ErrorCode == kInvalidRefreshTokenCode ? InvalidTokenError(description, status)
                                                              : ServerError(status, err.ErrorCode, description);
     return result;
   }

@@ -7,9 +7,10 @@
 
 namespace kf::authentication {
 
-AuthError InvalidTokenError(std::string description) {
+AuthError InvalidTokenError(std::string description, int statusCode) {
   AuthError e;
   e.kind = AuthErrorKind::kInvalidToken;
+  e.StatusCode = statusCode;
   e.message = i18n::T("Invalid token: ") + description;
   e.Description = std::move(description);
   return e;
@@ -32,8 +33,18 @@ AuthError FromRestError(const rest::RestError& error) {
   e.kind = AuthErrorKind::kRest;
   e.message = error.message;
   e.restKind = error.kind;
+  e.timedOut = error.timedOut;
   e.StatusCode = error.statusCode;
   return e;
+}
+
+Error ToError(const AuthError& error) {
+  if (error.kind == AuthErrorKind::kRest) {
+    return Error{error.message, rest::KindOf(error.restKind, error.timedOut), error.StatusCode};
+  }
+  // The service's own refusal: a status failure when its answer said so, whatever code it named.
+  Error::Kind kind = error.StatusCode > 299 ? Error::Kind::kStatus : Error::Kind::kNone;
+  return Error{error.message, kind, error.StatusCode};
 }
 
 AuthError MissingAccessTokenError(int statusCode) {

@@ -28,18 +28,21 @@ struct AuthError {
   AuthErrorKind kind = AuthErrorKind::kRest;
   std::string message;  // the error text
   rest::ErrorKind restKind = rest::ErrorKind::kBuild;  // kRest only
+  bool timedOut = false;                               // kRest only
   int StatusCode = 0;        // kServer
   std::string ErrorCode;     // kServer
   std::string Description;   // kInvalidToken, kServer
 };
 
 // "Invalid token: " and the description.
-AuthError InvalidTokenError(std::string description);
+AuthError InvalidTokenError(std::string description, int statusCode = 0);
 // "Remote server error. Status code: ..., error code: ..., message: ..."
 AuthError ServerError(int statusCode, std::string errorCode, std::string description);
 AuthError FromRestError(const rest::RestError& error);
 // A success answer that carries no access token: it renews nothing.
 AuthError MissingAccessTokenError(int statusCode);
+// The error as the layers above keep it: its text, kind and status.
+Error ToError(const AuthError& error);
 
 // The stored form of an access token: the token type, a blank, the token; empty
 // when the answer held no token, so that an absent token never looks like one.

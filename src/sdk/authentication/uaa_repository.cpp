@@ -79,7 +79,7 @@ UAATokens UAARepository::getToken(rest::Request grant) const {
   }
   int status = outcome.response ? outcome.response->StatusCode : 0;
   if (!err.ErrorCode.empty()) {
-    result.error = err.ErrorCode == "invalid-token" ? InvalidTokenError(err.Description)
+    result.error = err.ErrorCode == "invalid-token" ? InvalidTokenError(err.Description, status)
                                                     : ServerError(status, err.ErrorCode, err.Description);
     return result;
   }

@@ -37,7 +37,7 @@ void App::Run(const std::vector<std::string>& args) {
   const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
   const auto parsedGlobal = ParseFlags({HelpFlag(), VersionFlag()}, rest, true);
   if (!parsedGlobal) {
-    *out << "Incorrect Usage: " << parsedGlobal.error() << "\n\n";
+    *out << "Incorrect Usage: " << parsedGlobal.error().message << "\n\n";
     ShowAppHelp();
     return;
   }
@@ -66,7 +66,7 @@ void App::runCommand(const Command& command, const std::vector<std::string>& arg
   flags.push_back(HelpFlag());
   auto parsedArgs = ParseFlags(flags, args);
   if (!parsedArgs) {
-    *out << "Incorrect Usage: " << parsedArgs.error() << "\n\n";
+    *out << "Incorrect Usage: " << parsedArgs.error().message << "\n\n";
     ShowCommandHelp(command);
     return;
   }

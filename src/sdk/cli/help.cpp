@@ -44,7 +44,7 @@ std::string commandEntry(const std::string& names, const std::string& synopsis) 
 
 void writeRendered(const Result<std::string>& rendered, std::ostream& out) {
   if (rendered) out << AlignTabs(*rendered);
-  else out << "help: " << rendered.error() << "\n";
+  else out << "help: " << rendered.error().message << "\n";
 }
 
 }  // namespace

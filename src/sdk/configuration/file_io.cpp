@@ -67,7 +67,7 @@ Status ReplaceFile(const std::string& path, const std::string& content, unsigned
 
   RemoveStaleTempFiles(path);
   Result<std::string> created = WriteNewFile(TempFilePrefix(path), content, mode);
-  if (!created) return Error{created.error(), created.kind()};
+  KF_TRY(created);
   const std::string& tmp = *created;
   if (int err = rename(tmp, path); err != 0) {
     std::error_code ignored;

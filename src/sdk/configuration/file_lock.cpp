@@ -48,7 +48,7 @@ Result<FileLock::Hold> FileLock::Acquire(std::chrono::milliseconds wait) {
     if (locked.kind() != Error::Kind::kBusy || now >= deadline) {
       std::string why = locked.kind() == Error::Kind::kBusy
                             ? Format("still held after %d ms", static_cast<long long>(wait.count()))
-                            : locked.error();
+                            : locked.error().message;
       trace::Logf("Going on without the lock %s: %s", path_, why);
       return Error{why, locked.kind()};
     }

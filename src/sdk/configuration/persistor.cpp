@@ -12,7 +12,7 @@ DiskPersistor::DiskPersistor(std::string filePath, RenameFunc rename)
 bool DiskPersistor::Exists() { return FileExists(filePath_); }
 
 Status LoadOrRepair(Persistor& persistor, DataInterface& record, const Result<std::string>& bytes) {
-  Status read = bytes ? record.Unmarshal(*bytes) : Status(bytes.failure());
+  Status read = bytes ? record.Unmarshal(*bytes) : Status(bytes.error());
   if (read) return Status::Ok();
   if (read.kind() == Error::Kind::kPermission) return read;
   return persistor.Save(record);
@@ -24,7 +24,7 @@ Status MemoryPersistor::Load(DataInterface& record) {
 
 Status MemoryPersistor::Save(DataInterface& record) {
   Result<std::string> bytes = record.Marshal();
-  if (!bytes) return bytes.failure();
+  KF_TRY(bytes);
   bytes_ = std::move(*bytes);
   return Status::Ok();
 }
@@ -44,7 +44,7 @@ Status DiskPersistor::Load(DataInterface& record) {
 
 Status DiskPersistor::Read(DataInterface& record) {
   Result<std::string> bytes = ReadWholeFile(filePath_);
-  if (!bytes) return bytes.failure();
+  KF_TRY(bytes);
   return record.Unmarshal(*bytes);
 }
 
@@ -52,7 +52,7 @@ Result<FileLock::Hold> DiskPersistor::Lock() { return lock_.Acquire(); }
 
 Status DiskPersistor::Save(DataInterface& record) {
   Result<std::string> bytes = record.Marshal();
-  if (!bytes) return Error{bytes.error()};
+  KF_TRY(bytes);
   return ReplaceFile(filePath_, *bytes, 0600, rename_);
 }
 

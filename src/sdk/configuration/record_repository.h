@@ -41,7 +41,7 @@ class recordRepository {
     reloadHeld();
     f(data_);
     Status saved = persistor_->Save(data_);
-    if (!saved) report(saved.error());
+    if (!saved) report(saved.error().message);
   }
 
   // Takes our runs' lock on the file and reads the file again: until the hold
@@ -68,7 +68,7 @@ class recordRepository {
     // counts as done and is never repeated.
     std::call_once(loaded_, [&] {
       Status st = persistor_->Load(data_);
-      if (!st) failure = st.error();
+      if (!st) failure = st.error().message;
     });
     if (failure) report(*failure);
   }

@@ -100,9 +100,9 @@ Result<TranslateFunc> LoadTfunc(const std::vector<std::string>& locales,
     auto asset = MatchLibraryCatalogue(locale, names);
     if (!asset) continue;
     auto bytes = resources::AssetIn(files, *asset);
-    if (!bytes) return Error{Format("Could not load asset '%s': %s", *asset, bytes.error())};
+    if (!bytes) return Error{Format("Could not load asset '%s': %s", *asset, bytes.error().message)};
     auto messages = ParseCatalogue(*bytes);
-    if (!messages) return Error{Format("Could not load translations '%s': %s", *asset, messages.error())};
+    if (!messages) return Error{Format("Could not load translations '%s': %s", *asset, messages.error().message)};
     return Translator(std::move(messages).value());
   }
   // English: every library translation equals its id.
@@ -111,7 +111,7 @@ Result<TranslateFunc> LoadTfunc(const std::vector<std::string>& locales,
 
 TranslateFunc Tfunc(const std::vector<std::string>& locales) {
   auto fn = LoadTfunc(locales, resources::EmbeddedLibraryFiles());
-  if (!fn) throw RunFailure(fn.error());
+  if (!fn) throw RunFailure(fn.error().message);
   return std::move(fn).value();
 }
 

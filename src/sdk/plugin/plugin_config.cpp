@@ -145,7 +145,7 @@ Result<std::string> pd::Marshal() { return model::EncodeJSONIndent(ToOrdered(val
 
 Status pd::Unmarshal(std::string_view bytes) {
   auto read = model::ParseJSON(bytes);
-  if (!read) return Error{read.error()};
+  KF_TRY(read);
   nlohmann::json& parsed = read->tree;
   if (parsed.is_null()) return Status::Ok();
   if (!parsed.is_object()) {
@@ -163,14 +163,14 @@ void pluginConfig::ensureLoaded() {
   std::optional<std::string> failure;
   std::call_once(loaded_, [&] {
     Status st = persistor_.Load(data_);
-    if (!st) failure = st.error();
+    if (!st) failure = st.error().message;
   });
   if (failure) throw RunFailure(*failure);
 }
 
 Status pluginConfig::save() {
   Status st = persistor_.Save(data_);
-  if (!st) return Error{i18n::T("Unable to save plugin config: ") + st.error()};
+  if (!st) return Error{i18n::T("Unable to save plugin config: ") + st.error().message};
   return Status::Ok();
 }
 

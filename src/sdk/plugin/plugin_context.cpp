@@ -106,7 +106,7 @@ Result<std::string> pluginContext::RefreshIAMToken(const rest::Transport& transp
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::IAMAuthRepository repository(source, client);
   authentication::IAMTokens tokens = repository.RefreshToken(IAMRefreshToken());
-  if (!tokens.ok()) return Error{tokens.error->message};
+  if (!tokens.ok()) return authentication::ToError(*tokens.error);
   coreConfig_->SetIAMTokens(tokens.IAM.AccessToken, NewOrStored(tokens.IAM.RefreshToken, IAMRefreshToken()));
   if (!tokens.UAA.AccessToken.empty()) {
     coreConfig_->SetUAATokens(tokens.UAA.AccessToken, NewOrStored(tokens.UAA.RefreshToken, UAARefreshToken()));
@@ -120,7 +120,7 @@ Result<std::string> pluginContext::RefreshUAAToken(const rest::Transport& transp
   authentication::ReaderTokenSource source(*coreConfig_);
   authentication::UAARepository repository(source, client);
   authentication::UAATokens tokens = repository.RefreshToken(UAARefreshToken());
-  if (!tokens.ok()) return Error{tokens.error->message};
+  if (!tokens.ok()) return authentication::ToError(*tokens.error);
   coreConfig_->SetUAATokens(tokens.UAA.AccessToken, NewOrStored(tokens.UAA.RefreshToken, UAARefreshToken()));
   return tokens.UAA.AccessToken;
 }

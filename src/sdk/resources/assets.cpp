@@ -36,7 +36,7 @@ Result<std::string> AssetIn(std::span<const EmbeddedFile> files, std::string_vie
     auto bytes = Gunzip({f.data, f.size});
     if (!bytes) {
       return Error{Format("Asset %s can't read by error: %v", canonical,
-                          Format("Read %q: %v", canonical, bytes.error()))};
+                          Format("Read %q: %v", canonical, bytes.error().message))};
     }
     return std::move(bytes).value();
   }

@@ -260,12 +260,12 @@ PromptError Prompt::resolveSingle(const Destination& destination) {
 
   for (;;) {
     auto answer = readAnswer(question);
-    if (!answer) return MakePromptError(answer.error());
+    if (!answer) return MakePromptError(answer.error().message);
     PromptError err;
     if (!answer->empty()) {
       if (options.ValidateFunc) {
         Status valid = options.ValidateFunc(*answer);
-        if (!valid) err = MakePromptError(valid.error());
+        if (!valid) err = MakePromptError(valid.error().message);
       }
       if (!err) err = Store(destination, *answer);
     } else if (options.Required) {
@@ -300,7 +300,7 @@ PromptError Prompt::resolveChoice(const Destination& destination) {
 
   for (;;) {
     auto answer = readAnswer(question);
-    if (!answer) return MakePromptError(answer.error());
+    if (!answer) return MakePromptError(answer.error().message);
     PromptError err;
     std::uint64_t number = 0;
     if (!answer->empty()) {
@@ -334,7 +334,7 @@ Result<std::string> Prompt::readAnswer(const std::string& question) {
   if (options.HideInput) {
     Result<std::string> line = Error{""};
     if (hidden) {
-      line = *hidden ? (**hidden)->ReadLine() : Result<std::string>(Error{hidden->error()});
+      line = *hidden ? (**hidden)->ReadLine() : Result<std::string>(hidden->error());
       hidden.reset();
     } else {
       line = readLine();

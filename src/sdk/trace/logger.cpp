@@ -102,7 +102,7 @@ std::unique_ptr<Printer> NewFileLogger(const std::string& path, int stderrFd) {
   if (fd) return std::make_unique<loggerImpl>(*fd, true);
   auto logger = std::make_unique<loggerImpl>(stderrFd, false);
   std::string text = kf::i18n::T("An error occurred when creating log file '{{.Path}}':\n{{.Error}}\n\n",
-                                 {{"Path", path}, {"Error", fd.error()}});
+                                 {{"Path", path}, {"Error", fd.error().message}});
   logger->Printf("%s", {FmtArg(text)});
   return logger;
 }

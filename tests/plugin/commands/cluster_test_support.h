@@ -53,7 +53,7 @@ std::optional<T> OnlyBody(const kf::testing::E2E& e, const std::string& method, 
     return std::nullopt;
   }
   T value;
-  std::string err = model::DecodeJSON(found[0].body, value).error();
+  std::string err = model::DecodeJSON(found[0].body, value).error().message;
   if (!err.empty()) {
     ADD_FAILURE() << err << " in " << found[0].body;
     return std::nullopt;

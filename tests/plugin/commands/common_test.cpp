@@ -12,6 +12,7 @@
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
+#include "support/run_failure.h"
 
 namespace kf::plugin::commands {
 namespace {
@@ -36,14 +37,7 @@ class CommonTest : public ::testing::Test {
   // Runs `fn`, which must end the run, and returns what it printed.
   template <class F>
   std::string Failing(F fn) {
-    try {
-      fn();
-    } catch (const RunFailure& f) {
-      EXPECT_EQ(f.text(), "");
-      return out.str();
-    }
-    ADD_FAILURE() << "the run did not end";
-    return out.str();
+    return kf::testing::PrintedByFailure(out, fn);
   }
 
   std::istringstream in;
@@ -52,29 +46,6 @@ class CommonTest : public ::testing::Test {
   cli::App app;
   cli::Command command;
 };
-
-TEST_F(CommonTest, FailWithErrorPrintsPlainMessagesAsTheyAre) {
-  struct Case {
-    std::string message, want;
-  };
-  const Case cases[] = {
-      {"unable to connect to https://x/v1/clusters", "FAILED\nunable to connect to https://x/v1/clusters\n\n"},
-      {"[1]", "FAILED\n[1]\n\n"},
-      {"42", "FAILED\n42\n\n"},
-      {"100% sure %s", "FAILED\n100% sure %s\n\n"},
-      {R"({"code":5})", "FAILED\n{\"code\":5}\n\n"},
-      {"{}", "FAILED\n\n ()\nIncident ID: \n"},
-      {"null", "FAILED\n\n ()\nIncident ID: \n"},
-      {R"({"incidentID":"i-1","code":"E0003","description":"The cluster could not be found.","type":"General"})",
-       "FAILED\n\nThe cluster could not be found. (E0003)\nIncident ID: i-1\n"},
-      {R"({"incidentID":"i-2","code":"E9","description":"Denied.","recoveryCLI":"Run cir login.","type":"Auth"})",
-       "FAILED\n\nDenied.  Run cir login. (E9)\nIncident ID: i-2\n"},
-  };
-  for (const auto& c : cases) {
-    out.str("");
-    EXPECT_EQ(Failing([&] { FailWithError(c.message, ui); }), c.want) << c.message;
-  }
-}
 
 TEST_F(CommonTest, FailWithUsagePrintsTheCommandHelp) {
   std::string text = Failing([&] { FailWithUsage(Ctx({}), ui); });

@@ -227,7 +227,7 @@ TEST(KubeClient, PythonClientRefreshesAnExpiredIdToken) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2200));
   Result<std::string> expired = j.e().sandbox().VerifyIDToken(idToken, clusterID);
   ASSERT_FALSE(expired);
-  EXPECT_EQ(expired.error(), "the token has expired");
+  EXPECT_EQ(expired.error().message, "the token has expired");
 
   ProcessResult nodes = j.Python(line, "nodes");
   EXPECT_EQ(nodes.status, 0) << nodes.out << nodes.err;

@@ -135,8 +135,8 @@ TEST(LoggingConfig, CreateForALogSource) {
   auto posts = RequestsTo(e, "POST", "/v1/logging/prod-east/loggingconfig/worker");
   ASSERT_EQ(posts.size(), 2u);
   model::NamespaceConfig first, second;
-  ASSERT_EQ(model::DecodeJSON(posts[0].body, first).error(), "");
-  ASSERT_EQ(model::DecodeJSON(posts[1].body, second).error(), "");
+  ASSERT_EQ(model::DecodeJSON(posts[0].body, first).error().message, "");
+  ASSERT_EQ(model::DecodeJSON(posts[1].body, second).error().message, "");
   EXPECT_EQ(first.Hostname, "h");
   EXPECT_EQ(first.Port, 7000);
   EXPECT_EQ(first.LogSource, "worker");

@@ -23,7 +23,7 @@ std::vector<std::string> SentActions(const E2E& e) {
   std::vector<std::string> out;
   for (const auto& r : RequestsTo(e, "PUT", "/v1/clusters/")) {
     model::UpdateWorkerCommand cmd;
-    std::string err = model::DecodeJSON(r.body, cmd).error();
+    std::string err = model::DecodeJSON(r.body, cmd).error().message;
     EXPECT_EQ(err, "") << r.body;
     out.push_back(r.path.substr(r.path.rfind('/') + 1) + "=" + cmd.Action);
   }

@@ -9,7 +9,7 @@ TEST(YamlConfig, ReadsEveryKeyAndIgnoresOthers) {
   auto r = ParseYamlConfig(
       "name: c1\ncluster: c2\nlocation: dal10\nno-subnet: true\nmachine-type: u1c.2x4\n"
       "private-vlan: '1502'\npublic-vlan: 1503\nhardware: shared\nworkerNum: 3\nkube-version: 1.9.7\nextra: x\n");
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(r->Name, "c1");
   EXPECT_EQ(r->Cluster, "c2");
   EXPECT_EQ(r->DataCenter, "dal10");
@@ -55,7 +55,7 @@ TEST(YamlConfig, NestingIsBoundedBeforeTheParserRuns) {
   for (const auto& text : tooDeep) {
     auto r = ParseYamlConfig(text);
     ASSERT_FALSE(r.ok()) << text.substr(0, 40);
-    EXPECT_NE(r.error().find("nesting deeper than 512 levels"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().message.find("nesting deeper than 512 levels"), std::string::npos) << r.error().message;
   }
   // brackets inside quotes and comments do not count; moderate nesting reaches the parser
   const std::string fine[] = {
@@ -66,7 +66,7 @@ TEST(YamlConfig, NestingIsBoundedBeforeTheParserRuns) {
   };
   for (const auto& text : fine) {
     auto r = ParseYamlConfig(text);
-    ASSERT_TRUE(r.ok()) << text.substr(0, 40) << ": " << r.error();
+    ASSERT_TRUE(r.ok()) << text.substr(0, 40) << ": " << r.error().message;
   }
   EXPECT_EQ(ParseYamlConfig("name: '" + Repeat("[", 1000) + "'\n")->Name, Repeat("[", 1000));
 }
@@ -83,7 +83,7 @@ TEST(YamlConfig, AliasesAreNotExpanded) {
   text += "name: c1\nmachine-type: *a9\n";
   auto r = ParseYamlConfig(text);
   ASSERT_FALSE(r.ok()) << "a list is no text";
-  EXPECT_NE(r.error().find("non-scalar"), std::string::npos) << r.error();
+  EXPECT_NE(r.error().message.find("non-scalar"), std::string::npos) << r.error().message;
 }
 
 }  // namespace

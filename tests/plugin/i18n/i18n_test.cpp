@@ -123,7 +123,7 @@ TEST(PluginAssets, NamesAreUnderThePluginPrefix) {
   EXPECT_TRUE(got.count("plugin/i18n/resources/en_US.all.json"));
   EXPECT_TRUE(got.count("plugin/i18n/resources/fr_FR.all.json"));
   EXPECT_TRUE(Asset("plugin\\i18n\\resources\\en_US.all.json"));
-  EXPECT_EQ(Asset("plugin/i18n/resources/xx.all.json").error(), "Asset plugin/i18n/resources/xx.all.json not found");
+  EXPECT_EQ(Asset("plugin/i18n/resources/xx.all.json").error().message, "Asset plugin/i18n/resources/xx.all.json not found");
 }
 
 // The build compiles every catalogue into a table; the table must say exactly what
@@ -136,9 +136,9 @@ TEST(PluginAssets, CompiledCataloguesMatchTheirFiles) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(compiled[i].name, names[i]);
     auto bytes = Asset(names[i]);
-    ASSERT_TRUE(bytes) << bytes.error();
+    ASSERT_TRUE(bytes) << bytes.error().message;
     auto messages = kf::i18n::ParseCatalogue(*bytes);
-    ASSERT_TRUE(messages) << messages.error();
+    ASSERT_TRUE(messages) << messages.error().message;
     EXPECT_EQ(compiled[i].count, messages->size());
     for (const auto& [id, translation] : *messages) {
       auto got = kf::i18n::Lookup(compiled[i], id);

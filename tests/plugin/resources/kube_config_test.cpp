@@ -63,7 +63,7 @@ TEST_F(Download, ArchiveIsLaidOutUnderTheClusterName) {
   SignIn();
   ServeZip("/v1/clusters/c1/config", kGoodArchive);
   auto path = Endpoint().StoreKubeConfig("c1", base, false);
-  ASSERT_TRUE(path.ok()) << path.error();
+  ASSERT_TRUE(path.ok()) << path.error().message;
   EXPECT_EQ(*path, base + "/c1/kube-config-x.yml");
   EXPECT_EQ(ReadFileText(*path), "apiVersion: v1\n");
   EXPECT_EQ(Names(base), std::vector<std::string>{"c1"});
@@ -88,7 +88,7 @@ TEST_F(Download, AdminBesideUserAndASecondRunReplacesTheDirectory) {
   ServeZip("/v1/clusters/c1/config/admin",
            {{"kubeConfigAdmin/", ""}, {"kubeConfigAdmin/admin.yml", "admin"}, {"kubeConfigAdmin/key.pem", "K"}});
   auto admin = Endpoint().StoreKubeConfig("c1", base, true);
-  ASSERT_TRUE(admin.ok()) << admin.error();
+  ASSERT_TRUE(admin.ok()) << admin.error().message;
   EXPECT_EQ(*admin, base + "/c1-admin/admin.yml");
   EXPECT_TRUE(fs::exists(base + "/c1/stale.txt")) << "the user configuration stays";
 
@@ -117,7 +117,7 @@ TEST_F(Download, FailuresLeaveNoArchive) {
     sandbox_.Script("GET", "/v1/clusters/c1/config", c.answer);
     auto r = Endpoint().StoreKubeConfig("c1", base, false);
     ASSERT_FALSE(r.ok()) << c.name;
-    EXPECT_EQ(r.error(), c.want) << c.name;
+    EXPECT_EQ(r.error().message, c.want) << c.name;
     EXPECT_TRUE(NoArchiveLeft()) << c.name;
     fs::remove_all(base);
   }
@@ -170,7 +170,7 @@ TEST_F(Download, ArchivesBeyondTheLimitsAreRefusedAndLeaveNothingBehind) {
     ServeZip("/v1/clusters/c1/config", c.entries);
     auto r = Endpoint().StoreKubeConfig("c1", base, false);
     ASSERT_FALSE(r.ok()) << c.name;
-    EXPECT_EQ(r.error(), c.want) << c.name;
+    EXPECT_EQ(r.error().message, c.want) << c.name;
     EXPECT_EQ(Names(base), std::vector<std::string>{}) << c.name << ": no partial folder, no archive";
     fs::remove_all(base);
   }
@@ -178,7 +178,7 @@ TEST_F(Download, ArchivesBeyondTheLimitsAreRefusedAndLeaveNothingBehind) {
   // as deep as the bound allows: the folder, 62 levels and the file
   ServeZip("/v1/clusters/c1/config", {{"kubeConfig1/kube.yml", "ok"}, {"kubeConfig1/" + Deep(62) + "x.yml", "deep"}});
   auto deep = Endpoint().StoreKubeConfig("c1", base, false);
-  ASSERT_TRUE(deep.ok()) << deep.error();
+  ASSERT_TRUE(deep.ok()) << deep.error().message;
   fs::remove_all(base);
 
   // exactly at both limits
@@ -186,7 +186,7 @@ TEST_F(Download, ArchivesBeyondTheLimitsAreRefusedAndLeaveNothingBehind) {
   atLimits.back().content = std::string((1 << 20) - 6, 'y');
   ServeZip("/v1/clusters/c1/config", atLimits);
   auto r = Endpoint().StoreKubeConfig("c1", base, false);
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(Names(base), std::vector<std::string>{"c1"});
 }
 
@@ -212,7 +212,7 @@ TEST_F(Download, FilesAreTheOwnersOnlyWhateverTheArchiveSays) {
 
   sandbox_.Script("GET", "/v1/clusters/c2/config", Answer{200, "yaml: 1\n", "application/yaml"});
   auto yaml = Endpoint().StoreKubeConfigYAML("c2", base, false);
-  ASSERT_TRUE(yaml.ok()) << yaml.error();
+  ASSERT_TRUE(yaml.ok()) << yaml.error().message;
   EXPECT_EQ(ModeOf(base + "/c2"), 0700u);
   EXPECT_EQ(ModeOf(*yaml), 0600u);
 }
@@ -235,7 +235,7 @@ TEST_F(Download, YAMLFormReplacesTheEarlierFile) {
   WriteFileText(want, "old content that is longer than the new one");
   sandbox_.Script("GET", "/v1/clusters/c1/config/admin", Answer{200, "new: yes\n", "application/yaml"});
   auto path = Endpoint().StoreKubeConfigYAML("c1", base, true);
-  ASSERT_TRUE(path.ok()) << path.error();
+  ASSERT_TRUE(path.ok()) << path.error().message;
   EXPECT_EQ(*path, want);
   EXPECT_EQ(ReadFileText(want), "new: yes\n");
   EXPECT_EQ(sandbox_.Requests().at(0).target, "/v1/clusters/c1/config/admin?format=yaml");
@@ -244,7 +244,7 @@ TEST_F(Download, YAMLFormReplacesTheEarlierFile) {
   sandbox_.Script("GET", "/v1/clusters/c2/config", Answer{500, "boom", "text/plain"});
   auto failed = Endpoint().StoreKubeConfigYAML("c2", base, false);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(), "boom");
+  EXPECT_EQ(failed.error().message, "boom");
   EXPECT_FALSE(fs::exists(base + "/c2/kube-config-c2.yml"));
 }
 
@@ -295,11 +295,11 @@ TEST_F(Download, BodiesCutShortOrPastTheLimitStoreNothing) {
     sandbox_.Script("GET", "/v1/clusters/c1/config", c.answer);
     auto yaml = Endpoint().StoreKubeConfigYAML("c1", base, false);
     ASSERT_FALSE(yaml.ok());
-    EXPECT_EQ(yaml.error(), c.want);
+    EXPECT_EQ(yaml.error().message, c.want);
     EXPECT_FALSE(fs::exists(base + "/c1/kube-config-c1.yml"));
     auto archive = Endpoint().StoreKubeConfig("c1", base, false);
     ASSERT_FALSE(archive.ok());
-    EXPECT_EQ(archive.error(), c.want);
+    EXPECT_EQ(archive.error().message, c.want);
     EXPECT_TRUE(NoArchiveLeft());
   }
 }

@@ -46,8 +46,8 @@ struct OtherHost {
   std::string bundle = dir / "ca-bundle.pem";
 
   explicit OtherHost(const E2E& e) {
-    EXPECT_EQ(https.Start().error(), "");
-    EXPECT_EQ(http.Start().error(), "");
+    EXPECT_EQ(https.Start().error().message, "");
+    EXPECT_EQ(http.Start().error().message, "");
     kf::testing::WriteFileText(bundle, kf::testing::ReadFileText(const_cast<E2E&>(e).sandbox().CAFile()) +
                                            kf::testing::ReadFileText(https.CAFile()));
   }
@@ -156,13 +156,13 @@ TEST(NetworkFaults, EndpointProbe) {
   std::string refused;
   {
     sandbox::Sandbox gone;
-    ASSERT_EQ(gone.Start().error(), "");
+    ASSERT_EQ(gone.Start().error().message, "");
     refused = gone.BaseURL();
   }
   sandbox::Sandbox untrusted;  // its CA is in no bundle
-  ASSERT_EQ(untrusted.Start().error(), "");
+  ASSERT_EQ(untrusted.Start().error().message, "");
   sandbox::Sandbox wrongHost(sandbox::Options{.certificateNames = "DNS:wrong.orvex.example"});
-  ASSERT_EQ(wrongHost.Start().error(), "");
+  ASSERT_EQ(wrongHost.Start().error().message, "");
   std::string bundleFile = other.dir / "with-wrong-host.pem";
   kf::testing::WriteFileText(bundleFile, kf::testing::ReadFileText(e.sandbox().CAFile()) +
                                              kf::testing::ReadFileText(wrongHost.CAFile()));

@@ -52,7 +52,7 @@ class Operations : public kf::testing::HaldenFixture {
 
 template <class R>
 std::string Err(const R& r) {
-  return r.ok() ? "" : r.error();
+  return r.ok() ? "" : r.error().message;
 }
 
 TEST_F(Operations, ClustersAndWorkers) {
@@ -69,14 +69,14 @@ TEST_F(Operations, ClustersAndWorkers) {
        std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetAllClusters();
-         if (!r) return r.error();
+         if (!r) return r.error().message;
          return r->size() == 2 && (*r)[0].Name == "c1" && (*r)[0].WorkerCount == 2 ? "" : "wrong clusters";
        }},
       {"GetCluster", "GET", "/v1/clusters/c1", R"({"name":"c1","state":"normal"})",
        "/v1/clusters/c1?showResources=false", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetCluster("c1", false);
-         return !r ? r.error() : r->State == "normal" ? "" : "wrong cluster";
+         return !r ? r.error().message : r->State == "normal" ? "" : "wrong cluster";
        }},
       {"GetCluster with reserved characters", "GET", "/v1/clusters/my c/../x?y#z", "{}",
        "/v1/clusters/my%20c%2F..%2Fx%3Fy%23z?showResources=true", std::nullopt,
@@ -93,18 +93,18 @@ TEST_F(Operations, ClustersAndWorkers) {
        "/v1/kube-versions", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetKubeVersions();
-         return !r ? r.error() : r->size() == 1 && (*r)[0].Minor == 9 ? "" : "wrong versions";
+         return !r ? r.error().message : r->size() == 1 && (*r)[0].Minor == 9 ? "" : "wrong versions";
        }},
       {"GetClusterWorkers", "GET", "/v1/clusters/c1/workers", R"([{"id":"w1"}])", "/v1/clusters/c1/workers",
        std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetClusterWorkers("c1");
-         return !r ? r.error() : r->size() == 1 && (*r)[0].ID == "w1" ? "" : "wrong workers";
+         return !r ? r.error().message : r->size() == 1 && (*r)[0].ID == "w1" ? "" : "wrong workers";
        }},
       {"GetWorker", "GET", "/v1/workers/w1", R"({"id":"w1","state":"normal"})", "/v1/workers/w1", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetWorker("w1");
-         return !r ? r.error() : r->State == "normal" ? "" : "wrong worker";
+         return !r ? r.error().message : r->State == "normal" ? "" : "wrong worker";
        }},
       {"AddClusterWorkers", "POST", "/v1/clusters/c1/workers", "", "/v1/clusters/c1/workers", model::ToJson(worker),
        [&](HaldenEndpoint& ep) -> std::string { return Err(ep.AddClusterWorkers("c1", worker)); }},
@@ -123,7 +123,7 @@ TEST_F(Operations, InfrastructureAndSubnets) {
       {"GetDataCenters", "GET", "/v1/datacenters", R"(["dal10","ams03"])", "/v1/datacenters", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetDataCenters();
-         return !r ? r.error() : *r == std::vector<std::string>{"dal10", "ams03"} ? "" : "wrong list";
+         return !r ? r.error().message : *r == std::vector<std::string>{"dal10", "ams03"} ? "" : "wrong list";
        }},
       {"GetDedicatedDataCenters", "GET", "/v1/dedicated/datacenter", R"(["dal12"])", "/v1/dedicated/datacenter",
        std::nullopt, [](HaldenEndpoint& ep) -> std::string { return Err(ep.GetDedicatedDataCenters()); }},
@@ -131,13 +131,13 @@ TEST_F(Operations, InfrastructureAndSubnets) {
        "/v1/datacenters/dal10/machine-types", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetDataCenterMachineTypes("dal10");
-         return !r ? r.error() : r->size() == 1 && (*r)[0].Name == "u1c.2x4" ? "" : "wrong types";
+         return !r ? r.error().message : r->size() == 1 && (*r)[0].Name == "u1c.2x4" ? "" : "wrong types";
        }},
       {"GetDataCenterVLANs", "GET", "/v1/datacenters/dal10/vlans", R"([{"id":"v1","type":"private"}])",
        "/v1/datacenters/dal10/vlans", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetDataCenterVLANs("dal10");
-         return !r ? r.error() : r->size() == 1 && (*r)[0].ID == "v1" ? "" : "wrong vlans";
+         return !r ? r.error().message : r->size() == 1 && (*r)[0].ID == "v1" ? "" : "wrong vlans";
        }},
       {"GetSubnets", "GET", "/v1/subnets", R"([{"id":"s1"}])", "/v1/subnets", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string { return Err(ep.GetSubnets()); }},
@@ -163,7 +163,7 @@ TEST_F(Operations, ServiceBinding) {
        json{{"serviceInstanceGUID", "g1"}, {"namespaceID", "ns"}, {"serviceKeyJSON", ""}, {"serviceKeyGUID", ""}},
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.BindServiceToNamespace("c1", "ns", "g1");
-         return !r ? r.error() : r->SecretName == "binding-x" ? "" : "wrong binding";
+         return !r ? r.error().message : r->SecretName == "binding-x" ? "" : "wrong binding";
        }},
       {"BindDedicatedServiceToNamespace", "POST", "/v1/dedicated/clusters/c1/services", "{}",
        "/v1/dedicated/clusters/c1/services",
@@ -176,7 +176,7 @@ TEST_F(Operations, ServiceBinding) {
        std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.UnbindDedicatedServiceFromNamespace("c1", "ns", "g1");
-         return !r ? r.error() : r->ServiceKeyShouldBeDeleted && r->ServiceKeyGUID == "k1" ? "" : "wrong answer";
+         return !r ? r.error().message : r->ServiceKeyShouldBeDeleted && r->ServiceKeyGUID == "k1" ? "" : "wrong answer";
        }},
       {"ListBoundServices without namespace", "GET", "/v1/clusters/c1/services", "[]", "/v1/clusters/c1/services",
        std::nullopt, [](HaldenEndpoint& ep) -> std::string { return Err(ep.ListBoundServices("c1", "")); }},
@@ -184,7 +184,7 @@ TEST_F(Operations, ServiceBinding) {
        "/v1/clusters/c1/services/ns", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.ListBoundServices("c1", "ns");
-         return !r ? r.error() : r->size() == 1 ? "" : "wrong list";
+         return !r ? r.error().message : r->size() == 1 ? "" : "wrong list";
        }},
   };
   Check(calls);
@@ -205,13 +205,13 @@ TEST_F(Operations, WebhooksAccountAndMessages) {
       {"GetMessages", "GET", "/v1/messages", R"([{"id":"m1","message":"hello"}])", "/v1/messages", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetMessages();
-         return !r ? r.error() : r->size() == 1 && (*r)[0].Message == "hello" ? "" : "wrong messages";
+         return !r ? r.error().message : r->size() == 1 && (*r)[0].Message == "hello" ? "" : "wrong messages";
        }},
       {"IsDedicated", "GET", "/v1/dedicated/config", R"({"domain":"d.example.test","dnsIp":"10.1.1.1"})",
        "/v1/dedicated/config", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.IsDedicated();
-         return !r ? r.error() : r->DNSIP == "10.1.1.1" ? "" : "wrong config";
+         return !r ? r.error().message : r->DNSIP == "10.1.1.1" ? "" : "wrong config";
        }},
   };
   Check(calls);
@@ -234,14 +234,14 @@ TEST_F(Operations, LoggingConfiguration) {
       {"GetLoggingConfig", "GET", "/v1/logging/c1/loggingconfig", listing, "/v1/logging/c1/loggingconfig", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetLoggingConfig("c1");
-         return !r ? r.error() : r->size() == 2 && (*r)[1].Config.LogSource == "kubernetes" ? "" : "wrong list";
+         return !r ? r.error().message : r->size() == 2 && (*r)[1].Config.LogSource == "kubernetes" ? "" : "wrong list";
        }},
       {"CreateLoggingConfig", "POST", "/v1/logging/c1/loggingconfig/kubernetes", R"({"id":"77"})",
        "/v1/logging/c1/loggingconfig/kubernetes",
        json{{"remoteLogServer", "logs.example.test"}, {"remoteLogPort", 9091}, {"logSource", "kubernetes"}},
        [&](HaldenEndpoint& ep) -> std::string {
          auto r = ep.CreateLoggingConfig("c1", create);
-         return !r ? r.error() : r->Config.Id == "77" ? "" : "wrong answer";
+         return !r ? r.error().message : r->Config.Id == "77" ? "" : "wrong answer";
        }},
       {"UpdateLoggingConfig by namespace", "PUT", "/v1/logging/c1/loggingconfig/namespaces/default", "{}",
        "/v1/logging/c1/loggingconfig/namespaces/default",
@@ -264,7 +264,7 @@ TEST_F(Operations, DeleteLoggingConfigLooksTheSourceUpFirst) {
   sandbox_.Script("DELETE", "/v1/logging/c1/loggingconfig/kubernetes/1234", Answer{200, ""});
   auto& ep = Endpoint();
   auto found = ep.GetNamespaceConfig("c1", "1234");
-  ASSERT_TRUE(found.ok()) << found.error();
+  ASSERT_TRUE(found.ok()) << found.error().message;
   EXPECT_EQ(found->LogSource, "kubernetes");
   sandbox_.ClearRequests();
   ASSERT_TRUE(ep.DeleteLoggingConfig("c1", "1234").ok());
@@ -276,11 +276,36 @@ TEST_F(Operations, DeleteLoggingConfigLooksTheSourceUpFirst) {
 
   sandbox_.ClearRequests();
   for (const std::string id : {"12345", "NINE"}) {
-    Status missing = ep.DeleteLoggingConfig("c1", id);
+    auto missing = ep.DeleteLoggingConfig("c1", id);
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "Logging configuration not found.");
+    EXPECT_EQ(missing.error().message, "Logging configuration not found.");
   }
   for (const auto& r : sandbox_.Requests()) EXPECT_EQ(r.method, "GET") << "no DELETE for an unknown id";
+}
+
+// A failure that passes through operations built on others arrives as the first call
+// left it: kind, status and the API's record, with nothing sent after it.
+TEST_F(Operations, FailuresPassThroughChainedCallsWhole) {
+  SignIn();
+  const std::string document = R"({"incidentID":"i-7","code":"E0500","description":"Down.","type":"General"})";
+  sandbox_.Script("GET", "/v1/logging/c1/loggingconfig", Answer{503, document});
+  sandbox_.Script("GET", "/v1/alb/clusters/c1", Answer{503, document});
+  auto& ep = Endpoint();
+  // DeleteLoggingConfig -> GetNamespaceConfig -> GetLoggingConfig; GetClusterALBs -> get
+  const std::pair<const char*, std::function<ApiError()>> chains[] = {
+      {"DeleteLoggingConfig", [&] { return ep.DeleteLoggingConfig("c1", "1234").error(); }},
+      {"GetClusterALBs", [&] { return ep.GetClusterALBs("c1").error(); }},
+  };
+  for (const auto& [name, failing] : chains) {
+    SCOPED_TRACE(name);
+    ApiError failure = failing();
+    EXPECT_EQ(failure.kind, Error::Kind::kStatus);
+    EXPECT_EQ(failure.status, 503);
+    ASSERT_NE(failure.record, nullptr);
+    EXPECT_EQ(failure.record->ReqID, "i-7");
+    EXPECT_EQ(failure.record->UserError.Err, "Down.");
+  }
+  for (const auto& r : sandbox_.Requests()) EXPECT_EQ(r.method, "GET") << "nothing after the failed call";
 }
 
 TEST_F(Operations, LoadBalancers) {
@@ -297,12 +322,12 @@ TEST_F(Operations, LoadBalancers) {
        "/v1/alb/clusters/c1", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetClusterALBs("c1");
-         return !r ? r.error() : r->size() == 2 && (*r)[1].AlbID == "a2" ? "" : "wrong list";
+         return !r ? r.error().message : r->size() == 2 && (*r)[1].AlbID == "a2" ? "" : "wrong list";
        }},
       {"GetClusterALB", "GET", "/v1/alb/albs/a1", R"({"albID":"a1","enable":true})", "/v1/alb/albs/a1", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.GetClusterALB("a1");
-         return !r ? r.error() : r->Enable ? "" : "wrong alb";
+         return !r ? r.error().message : r->Enable ? "" : "wrong alb";
        }},
       {"ConfigureALB enable", "POST", "/v1/alb/albs", "{}", "/v1/alb/albs", model::ToJson(enable),
        [&](HaldenEndpoint& ep) -> std::string { return Err(ep.ConfigureALB("ignored", enable)); }},
@@ -346,7 +371,7 @@ TEST_F(Operations, ForEachClusterReadsWhatTheWholeListingReads) {
       }
       auto whole = Endpoint().GetAllClusters();
       std::vector<std::string> seen;
-      Status each = Endpoint().ForEachCluster([&](model::Cluster&& c) { seen.push_back(model::Marshal(c)); });
+      auto each = Endpoint().ForEachCluster([&](model::Cluster&& c) { seen.push_back(model::Marshal(c)); });
       std::string traceText = StopTrace();
       if (traced && whole.ok()) {
         // each read shows the listing: the whole one and the one read for ForEachCluster
@@ -356,7 +381,7 @@ TEST_F(Operations, ForEachClusterReadsWhatTheWholeListingReads) {
       }
       EXPECT_EQ(each.ok(), whole.ok());
       if (!whole.ok()) {
-        EXPECT_EQ(each.error(), whole.error());
+        EXPECT_EQ(each.error().message, whole.error().message);
         continue;
       }
       std::vector<std::string> expected;

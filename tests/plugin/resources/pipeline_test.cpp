@@ -86,9 +86,52 @@ TEST_F(Pipeline, FailureAnswersBecomeOneErrorText) {
     auto r = Endpoint().GetCluster("c1", false);
     ASSERT_FALSE(r.ok()) << c.name;
     if (!c.want.empty()) {
-      EXPECT_EQ(r.error(), c.want) << c.name;
+      EXPECT_EQ(r.error().message, c.want) << c.name;
     }
   }
+}
+
+// What handlers decide by travels typed: the kind, the answer's status and the error record.
+TEST_F(Pipeline, FailuresKeepTheirKindStatusAndRecord) {
+  SignIn();
+  struct Case {
+    const char* name;
+    Answer answer;
+    Error::Kind kind;
+    int status;
+    bool record;
+  };
+  const Case cases[] = {
+      {"error document", {409, R"({"type":"General","description":"In use.","code":"E0007","incidentID":"abc-2"})"},
+       Error::Kind::kStatus, 409, true},
+      {"error document without incident", {404, R"({"code":"E1","description":"d"})"}, Error::Kind::kStatus, 404, false},
+      {"plain text", {503, "busy", "text/plain"}, Error::Kind::kStatus, 503, false},
+      {"redirect", {302, "{}"}, Error::Kind::kStatus, 302, false},
+      {"malformed success", {200, "{\"name\": "}, Error::Kind::kDecode, 200, false},
+      {"empty success", {200, ""}, Error::Kind::kEmptyBody, 200, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.ClearScripts();
+    sandbox_.Script("GET", "/v1/clusters/c1", c.answer);
+    auto r = Endpoint().GetCluster("c1", false);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.kind(), c.kind) << r.error().message;
+    EXPECT_EQ(r.status(), c.status);
+    EXPECT_EQ(r.error().record != nullptr, c.record);
+  }
+  const model::ErrorResponse* record = nullptr;
+  sandbox_.ClearScripts();
+  sandbox_.Script("GET", "/v1/clusters/c1", Answer{409, std::string(R"({"type":"General","description":"In use.",)") +
+                                                            R"("code":"E0007","recoveryCLI":"Wait.","incidentID":"abc-2"})"});
+  auto r = Endpoint().GetCluster("c1", false);
+  ASSERT_FALSE(r.ok());
+  ASSERT_TRUE(record = r.error().record.get());
+  EXPECT_EQ(record->ReqID, "abc-2");
+  EXPECT_EQ(record->UserError.ID, "E0007");
+  EXPECT_EQ(record->UserError.Err, "In use.");
+  EXPECT_EQ(record->UserError.RecoveryCLI, "Wait.");
+  EXPECT_EQ(record->UserError.Type, "General");
 }
 
 TEST_F(Pipeline, DecoderErrorsForMalformedAndTruncatedSuccessBodies) {
@@ -96,11 +139,11 @@ TEST_F(Pipeline, DecoderErrorsForMalformedAndTruncatedSuccessBodies) {
   sandbox_.Script("GET", "/v1/clusters/c1", Answer{200, R"({"name": "c1", "workerCount": )"});
   auto truncated = Endpoint().GetCluster("c1", false);
   ASSERT_FALSE(truncated.ok());
-  EXPECT_NE(truncated.error(), "empty response body");
+  EXPECT_NE(truncated.error().message, "empty response body");
   sandbox_.ClearScripts();
   sandbox_.Script("GET", "/v1/clusters/c1", Answer{200, R"({"name": "c1"})"});
   auto fine = Endpoint().GetCluster("c1", false);
-  ASSERT_TRUE(fine.ok()) << fine.error();
+  ASSERT_TRUE(fine.ok()) << fine.error().message;
   EXPECT_EQ(fine->Name, "c1");
 }
 
@@ -109,7 +152,7 @@ TEST_F(Pipeline, EmptySuccessBodyFailsOnlyWhenAResultIsExpected) {
   sandbox_.Script("POST", "/v1/clusters", Answer{201, ""});
   auto created = Endpoint().CreateCluster({});
   ASSERT_FALSE(created.ok());
-  EXPECT_EQ(created.error(), "empty response body");
+  EXPECT_EQ(created.error().message, "empty response body");
 
   sandbox_.ClearScripts();
   sandbox_.Script("POST", "/v1/clusters", Answer{201, R"({"id":"x"})"});
@@ -124,24 +167,27 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
   {
     // nothing listens on the stopped sandbox's port
     sandbox::Sandbox gone;
-    ASSERT_EQ(gone.Start().error(), "");
+    ASSERT_EQ(gone.Start().error().message, "");
     std::string base = gone.BaseURL();
     gone.Stop();
     auto& ep = Endpoint();
     ep.BaseURL = base + "/v1";
     auto r = ep.GetCluster("c1", true);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), "unable to connect to " + base + "/v1/clusters/c1?showResources=true");
+    EXPECT_EQ(r.error().message, "unable to connect to " + base + "/v1/clusters/c1?showResources=true");
+    EXPECT_EQ(r.kind(), Error::Kind::kConnection);
+    EXPECT_EQ(r.status(), 0);
   }
   {
     // a certificate the process does not trust
     sandbox::Sandbox other;
-    ASSERT_EQ(other.Start().error(), "");
+    ASSERT_EQ(other.Start().error().message, "");
     auto& ep = Endpoint();
     ep.BaseURL = other.BaseURL() + "/v1";
     auto r = ep.GetAllClusters();
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), "unable to connect to " + other.BaseURL() + "/v1/clusters");
+    EXPECT_EQ(r.error().message, "unable to connect to " + other.BaseURL() + "/v1/clusters");
+    EXPECT_EQ(r.kind(), Error::Kind::kConnection);
     EXPECT_TRUE(other.Requests().empty());
   }
   {
@@ -152,7 +198,8 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
     sandbox_.Script("GET", "/v1/clusters", slow);
     auto r = Endpoint().GetAllClusters();
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), "unable to connect to " + sandbox_.BaseURL() + "/v1/clusters");
+    EXPECT_EQ(r.error().message, "unable to connect to " + sandbox_.BaseURL() + "/v1/clusters");
+    EXPECT_EQ(r.kind(), Error::Kind::kTimeout);
     sandbox_.ClearScripts();
   }
 }
@@ -160,11 +207,12 @@ TEST_F(Pipeline, ConnectionFailuresNameTheFullAddress) {
 TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
   SignIn();
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start().error(), "");
+  ASSERT_EQ(plain.Start().error().message, "");
   context_->PluginConfig().Set("api-kf-endpoint", plain.BaseURL());
   auto refused = Endpoint("infra-user", "infra-key").SetCredentials();
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "Post \"" + plain.BaseURL() + "/v1/credentials\": credentials are sent over HTTPS only");
+  EXPECT_EQ(refused.error().message, "Post \"" + plain.BaseURL() + "/v1/credentials\": credentials are sent over HTTPS only");
+  EXPECT_EQ(refused.kind(), Error::Kind::kInsecure);
   EXPECT_TRUE(plain.Requests().empty());
 
   context_->PluginConfig().Set("api-manual-init", "true");  // what `init --insecure` leaves behind
@@ -177,13 +225,13 @@ TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
 TEST_F(Pipeline, RedirectIsAFailureAndTheOtherHostSeesNothing) {
   SignIn();
   sandbox::Sandbox other(sandbox::Options{.tls = false});
-  ASSERT_EQ(other.Start().error(), "");
+  ASSERT_EQ(other.Start().error().message, "");
   Answer moved{307, "{}"};
   moved.headers["Location"] = other.BaseURL() + "/v1/credentials";
   sandbox_.Script("POST", "/v1/credentials", moved);
   auto r = Endpoint("infra-user", "infra-key").SetCredentials();
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), "Received unexpected response code: 307");
+  EXPECT_EQ(r.error().message, "Received unexpected response code: 307");
   EXPECT_TRUE(other.Requests().empty());
 }
 
@@ -223,7 +271,9 @@ TEST_F(Pipeline, FailedRefreshSendsNothing) {
   sandbox_.ConsumeRefreshToken("iam", before.iamRefresh);  // the service no longer knows it
   auto r = Endpoint().GetAllClusters();
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), "Login token is expired. Please update tokens using 'cir login' and try again");
+  EXPECT_EQ(r.error().message, "Login token is expired. Please update tokens using 'cir login' and try again");
+  EXPECT_EQ(r.kind(), Error::Kind::kStatus) << "the token service's refusal keeps its kind";
+  EXPECT_GE(r.status(), 400);
   for (const auto& req : sandbox_.Requests()) EXPECT_NE(req.path, "/v1/clusters");
   auto after = StoredTokens();
   EXPECT_EQ(after.iam, before.iam);
@@ -283,7 +333,7 @@ TEST_F(Pipeline, ResultIsRenderedForTheTraceOnlyWhileTracing) {
   });
 
   auto quiet = ep.makeRequest("GET", "/clusters", std::nullopt, sink);
-  ASSERT_TRUE(quiet.ok()) << quiet.error();
+  ASSERT_TRUE(quiet.ok()) << quiet.error().message;
   EXPECT_EQ(renders, 0) << "rendered with the trace off";
   EXPECT_EQ(clusters.size(), 2u);
 

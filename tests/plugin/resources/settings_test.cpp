@@ -158,7 +158,7 @@ TEST_F(Probe, EndpointAnswersAsAHaldenAPI) {
     sandbox_.Script("GET", "/v1/config", c.answer);
     Status s = ImportConfigFromHaldenAPI(config);
     ASSERT_FALSE(s.ok()) << c.name;
-    EXPECT_EQ(s.error(), c.want) << c.name;
+    EXPECT_EQ(s.error().message, c.want) << c.name;
   }
   sandbox_.ClearScripts();
   sandbox_.Script("GET", "/v1/config", Answer{404, "{}"});

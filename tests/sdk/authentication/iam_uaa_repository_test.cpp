@@ -173,7 +173,7 @@ TEST_F(RepositoryTest, SuccessAnswerWithoutAccessTokenIsAFailure) {
 
 TEST_F(RepositoryTest, IAMTransportFailureComesBackUnchanged) {
   sandbox::Sandbox stopped;
-  ASSERT_EQ(stopped.Start().error(), "");
+  ASSERT_EQ(stopped.Start().error().message, "");
   FakeConfig gone;
   gone.api = "https://localhost:" + std::to_string(stopped.Port());
   stopped.Stop();

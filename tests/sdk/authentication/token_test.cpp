@@ -33,6 +33,32 @@ TEST(TokenErrorTest, Texts) {
   EXPECT_EQ(e.StatusCode, 400);
 }
 
+TEST(TokenErrorTest, ErrorsKeepTheirKindAndStatusAsPlainErrors) {
+  rest::RestError timedOut{rest::ErrorKind::kConnection, "Post \"u\": timeout", 0, {}, true};
+  rest::RestError refused{rest::ErrorKind::kConnection, "Post \"u\": refused", 0, {}, false};
+  rest::RestError status{rest::ErrorKind::kStatus, "Error response from server.", 502, "bad gateway"};
+  struct Case {
+    AuthError in;
+    Error::Kind kind;
+    int status;
+  };
+  const Case cases[] = {
+      {FromRestError(timedOut), Error::Kind::kTimeout, 0},
+      {FromRestError(refused), Error::Kind::kConnection, 0},
+      {FromRestError(status), Error::Kind::kStatus, 502},
+      {ServerError(400, "CIRNIM0401E", "no such grant"), Error::Kind::kStatus, 400},
+      {InvalidTokenError("expired", 401), Error::Kind::kStatus, 401},
+      // a success answer without a token is no failure status
+      {MissingAccessTokenError(200), Error::Kind::kNone, 200},
+  };
+  for (const auto& c : cases) {
+    Error e = ToError(c.in);
+    EXPECT_EQ(e.message, c.in.message);
+    EXPECT_EQ(e.kind, c.kind) << c.in.message;
+    EXPECT_EQ(e.status, c.status) << c.in.message;
+  }
+}
+
 TEST(EndpointSettingsTest, EnvironmentOverridesDefaults) {
   ClientIdentity defaults;
   {

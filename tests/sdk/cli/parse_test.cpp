@@ -9,7 +9,7 @@ const std::vector<Flag> kFlags = {BoolFlag("json", ""), StringFlag("namespace, n
 
 TEST(ParseFlags, ValuesUnderEveryNameAndPositionalsInOrder) {
   auto parsed = ParseFlags(kFlags, {"a", "-n", "web", "--json", "b", "--port=0x10", "--", "--json"});
-  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   EXPECT_EQ(parsed->args, (std::vector<std::string>{"a", "b", "--json"}));
   EXPECT_EQ(parsed->values,
             (std::map<std::string, std::string>{{"json", "true"}, {"namespace", "web"}, {"n", "web"}, {"port", "16"}}));
@@ -27,13 +27,13 @@ TEST(ParseFlags, FlagErrorsAreTheParsersText) {
   for (const auto& [args, want] : cases) {
     auto parsed = ParseFlags(kFlags, args);
     ASSERT_FALSE(parsed.ok()) << want;
-    EXPECT_EQ(parsed.error(), want);
+    EXPECT_EQ(parsed.error().message, want);
   }
 }
 
 TEST(ParseFlags, StoppingAtThePositionalLeavesTheRestUnread) {
   auto parsed = ParseFlags(kFlags, {"--json", "clusters", "--yaml"}, true);
-  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   EXPECT_EQ(parsed->args, (std::vector<std::string>{"clusters", "--yaml"}));
 }
 

@@ -69,12 +69,12 @@ TEST(RenderTemplate, CommandHelpTemplateWithTabs) {
 TEST(RenderTemplate, NestingIsBounded) {
   auto nested = [](std::size_t depth) { return Repeat("{{with .Name}}", depth) + "x" + Repeat("{{end}}", depth); };
   auto within = RenderTemplate(nested(kMaxTemplateNesting), Data());
-  ASSERT_TRUE(within.ok()) << within.error();
+  ASSERT_TRUE(within.ok()) << within.error().message;
   EXPECT_EQ(*within, "x");
   for (std::size_t depth : {kMaxTemplateNesting + 1, std::size_t{50000}}) {
     auto beyond = RenderTemplate(nested(depth), Data());
     ASSERT_FALSE(beyond.ok()) << depth;
-    EXPECT_EQ(beyond.error(), "template nested too deeply") << depth;
+    EXPECT_EQ(beyond.error().message, "template nested too deeply") << depth;
   }
   // unclosed blocks count as well
   EXPECT_FALSE(RenderTemplate(Repeat("{{range .Flags}}", 50000), Data()).ok());
@@ -93,7 +93,7 @@ TEST(RenderTemplate, WorkGrowsLinearlyWithTheInput) {
   auto b = run(8000, large);
   EXPECT_FALSE(a.ok());
   EXPECT_FALSE(b.ok());
-  EXPECT_EQ(b.error(), "template output too large");
+  EXPECT_EQ(b.error().message, "template output too large");
   EXPECT_GT(small.steps, 0u);
   EXPECT_LT(large.steps, 10 * small.steps) << small.steps << " then " << large.steps;
 
@@ -112,7 +112,7 @@ TEST(RenderTemplate, WorkGrowsLinearlyWithTheInput) {
   const std::string item = "--flag value\tusage text";
   few.lists["L"] = std::vector<std::string>(40, item);
   auto fine = RenderTemplate("{{range .L}}{{.L}}{{end}}", few);
-  ASSERT_TRUE(fine.ok()) << fine.error();
+  ASSERT_TRUE(fine.ok()) << fine.error().message;
   EXPECT_EQ(fine->size(), 40 * (40 * item.size() + 39));
 }
 

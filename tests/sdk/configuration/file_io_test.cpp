@@ -79,15 +79,15 @@ TEST(FileErrors, OnlyRefusedAccessIsOfKindPermission) {
   for (const auto& c : cases) {
     Status st = ErrnoFailure("open", "/a/config.json", c.err);
     EXPECT_FALSE(st.ok());
-    EXPECT_EQ(st.kind(), c.kind) << st.error();
-    EXPECT_EQ(st.error().rfind("open /a/config.json: ", 0), 0u) << st.error();
+    EXPECT_EQ(st.kind(), c.kind) << st.error().message;
+    EXPECT_EQ(st.error().message.rfind("open /a/config.json: ", 0), 0u) << st.error().message;
   }
 }
 
 TEST(ReadWholeFile, AMissingFileIsAnErrorNamingIt) {
   auto r = ReadWholeFile("/nonexistent/dir/f.yml");
   ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error().find("/nonexistent/dir/f.yml"), std::string::npos);
+  EXPECT_NE(r.error().message.find("/nonexistent/dir/f.yml"), std::string::npos);
 }
 
 TEST(ReplaceFile, UnchangedContentLeavesTheFileAlone) {

@@ -41,7 +41,7 @@ TEST(FileLock, AHolderKilledWhileHoldingDoesNotBlockTheNext) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   auto after = mine.Acquire(0ms);
-  EXPECT_TRUE(after) << "a killed holder's lock outlived it: " << after.error();
+  EXPECT_TRUE(after) << "a killed holder's lock outlived it: " << after.error().message;
 }
 
 }  // namespace

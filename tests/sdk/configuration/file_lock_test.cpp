@@ -26,13 +26,13 @@ TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
   FileLock first(dir / ".f.kf-lock"), second(dir / ".f.kf-lock");
   {
     auto held = first.Acquire(0ms);
-    ASSERT_TRUE(held) << held.error();
+    ASSERT_TRUE(held) << held.error().message;
     auto refused = second.Acquire(30ms);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.kind(), Error::Kind::kBusy);
   }
   auto now = second.Acquire(0ms);
-  EXPECT_TRUE(now) << "the first hold ended, yet the lock is still held: " << now.error();
+  EXPECT_TRUE(now) << "the first hold ended, yet the lock is still held: " << now.error().message;
 }
 
 TEST(FileLock, NestedHoldsKeepTheLockUntilTheLastEnds) {
@@ -60,7 +60,7 @@ TEST(FileLock, AWaiterGetsTheLockOnceItIsFreed) {
   });
   auto waited = second.Acquire(5s);
   releaser.join();
-  EXPECT_TRUE(waited) << waited.error();
+  EXPECT_TRUE(waited) << waited.error().message;
 }
 
 TEST(FileLock, NoLockFileMeansGoingOnWithoutTheLock) {

@@ -44,7 +44,7 @@ TEST(DiskPersistor, InterruptedSaveKeepsOldFileAndLeavesNoTemporary) {
   t.value = "new content";
   Status st = p.Save(t);
   ASSERT_FALSE(st.ok());
-  EXPECT_NE(st.error().find("rename"), std::string::npos) << st.error();
+  EXPECT_NE(st.error().message.find("rename"), std::string::npos) << st.error().message;
   EXPECT_EQ(ReadFileText(path), "old content");
   EXPECT_FALSE(renamedFrom.empty());
   EXPECT_FALSE(std::filesystem::exists(renamedFrom));

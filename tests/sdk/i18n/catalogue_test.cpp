@@ -14,7 +14,7 @@ namespace {
 
 TEST(ParseCatalogue, AcceptsOnlyArraysOfIdTranslationObjects) {
   auto ok = ParseCatalogue(R"([{"id":"a","translation":"b"},{"id":"c","translation":"d","x":1}])");
-  ASSERT_TRUE(ok) << ok.error();
+  ASSERT_TRUE(ok) << ok.error().message;
   EXPECT_EQ(ok->size(), 2u);
   EXPECT_EQ(ok->at("c"), "d");
   for (const char* bad : {"", "{}", R"([{"id":"a"}])", R"([{"id":1,"translation":"b"}])", "[1]"})
@@ -40,10 +40,10 @@ TEST(ParseCatalogue, NamesTheFaultAndKeepsTheLastOfARepeatedKey) {
   for (const auto& c : cases) {
     auto parsed = ParseCatalogue(c.text);
     ASSERT_FALSE(parsed) << c.text;
-    EXPECT_EQ(parsed.error(), c.error) << c.text;
+    EXPECT_EQ(parsed.error().message, c.error) << c.text;
   }
   auto last = ParseCatalogue(R"([{"id":1,"id":"a","translation":"x","translation":"y"},{"id":"a","translation":"z"},{"id":"\u00e9","translation":"\n"}])");
-  ASSERT_TRUE(last) << last.error();
+  ASSERT_TRUE(last) << last.error().message;
   EXPECT_EQ(*last, (Catalogue{{"a", "z"}, {"\xc3\xa9", "\n"}}));
 }
 
@@ -79,7 +79,7 @@ TEST(CompiledCatalogue, LooksUpExactIdsOnly) {
 TEST(CompiledCatalogue, LayOutPlacesTextsAndEntriesInIdOrder) {
   const Catalogue messages{{"b", "2"}, {"a", "1\""}, {"\xc3\xa9", ""}};
   auto layout = LayOut(messages);
-  ASSERT_TRUE(layout) << layout.error();
+  ASSERT_TRUE(layout) << layout.error().message;
   // "a" at 0, its text "1\"" at 1, "b" at 3, "2" at 4, "\xc3\xa9" at 5, "" at 7.
   EXPECT_EQ(layout->text, "a1\"b2\xc3\xa9");
   ASSERT_EQ(layout->entries.size(), 3u);

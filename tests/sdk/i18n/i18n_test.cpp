@@ -86,11 +86,11 @@ TEST(Tfunc, DamagedCatalogueIsAnError) {
 
   auto de = LoadTfunc({"de_DE"}, files);
   ASSERT_FALSE(de);
-  EXPECT_EQ(de.error().rfind("Could not load asset 'i18n/resources/de_DE.all.json': Asset i18n/resources/de_DE.all.json can't read by error: ", 0), 0u) << de.error();
+  EXPECT_EQ(de.error().message.rfind("Could not load asset 'i18n/resources/de_DE.all.json': Asset i18n/resources/de_DE.all.json can't read by error: ", 0), 0u) << de.error().message;
 
   auto fr = LoadTfunc({"fr_FR"}, files);
   ASSERT_FALSE(fr);
-  EXPECT_EQ(fr.error().rfind("Could not load translations 'i18n/resources/fr_FR.all.json': ", 0), 0u) << fr.error();
+  EXPECT_EQ(fr.error().message.rfind("Could not load translations 'i18n/resources/fr_FR.all.json': ", 0), 0u) << fr.error().message;
 
   // A locale that matches nothing never touches the damaged files.
   EXPECT_TRUE(LoadTfunc({"it_IT"}, files));

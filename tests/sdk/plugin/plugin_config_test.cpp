@@ -87,7 +87,7 @@ TEST_F(Settings, SaveFailureIsReturnedWithItsCause) {
   pluginConfig cfg(configuration::DiskPersistor(file(), [](const std::string&, const std::string&) { return EIO; }));
   Status st = cfg.Set("keep", "new");
   ASSERT_FALSE(st.ok());
-  EXPECT_TRUE(st.error().starts_with("Unable to save plugin config: rename ")) << st.error();
+  EXPECT_TRUE(st.error().message.starts_with("Unable to save plugin config: rename ")) << st.error().message;
   EXPECT_EQ(cfg.GetString("keep").value, "new") << "the change stays in memory";
   EXPECT_EQ(ReadFileText(file()), R"({"keep":"old"})");
   std::size_t entries = 0;

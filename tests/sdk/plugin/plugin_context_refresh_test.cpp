@@ -16,7 +16,7 @@ TEST_F(Refresh, IAMRefreshStoresAllFourTokensForTheNextProcess) {
   SignIn();
   auto before = StoredTokens();
   auto fresh = context_->RefreshIAMToken(rest::Transport{});
-  ASSERT_TRUE(fresh.ok()) << fresh.error();
+  ASSERT_TRUE(fresh.ok()) << fresh.error().message;
   auto after = StoredTokens();
   EXPECT_EQ(*fresh, after.iam);
   EXPECT_EQ(after.iam.rfind("Bearer ", 0), 0u);
@@ -38,7 +38,7 @@ TEST_F(Refresh, UAARefreshStoresTheUAATokens) {
   SignIn();
   auto before = StoredTokens();
   auto fresh = context_->RefreshUAAToken(rest::Transport{});
-  ASSERT_TRUE(fresh.ok()) << fresh.error();
+  ASSERT_TRUE(fresh.ok()) << fresh.error().message;
   auto after = StoredTokens();
   EXPECT_EQ(*fresh, after.uaa);
   EXPECT_NE(after.uaa, before.uaa);
@@ -65,7 +65,7 @@ TEST_F(Refresh, EachFilesTokenPairIsSavedInOneWriteHostFileFirst) {
                                                         [](const std::string& m) { FAIL() << m; });
   auto context = createPluginContext(configuration::PluginDir("kubeforge"), std::move(core));
   auto fresh = context->RefreshIAMToken(rest::Transport{});
-  ASSERT_TRUE(fresh.ok()) << fresh.error();
+  ASSERT_TRUE(fresh.ok()) << fresh.error().message;
   auto stored = StoredTokens();
 
   ASSERT_EQ(saves.size(), 2u);
@@ -84,7 +84,7 @@ TEST_F(Refresh, FailedRefreshLeavesTheTokensUntouched) {
   sandbox_.ConsumeRefreshToken("uaa", before.uaaRefresh);
   auto iam = context_->RefreshIAMToken(rest::Transport{});
   ASSERT_FALSE(iam.ok());
-  EXPECT_EQ(iam.error().rfind("Invalid token: ", 0), 0u) << iam.error();
+  EXPECT_EQ(iam.error().message.rfind("Invalid token: ", 0), 0u) << iam.error().message;
   auto uaa = context_->RefreshUAAToken(rest::Transport{});
   ASSERT_FALSE(uaa.ok());
   auto after = StoredTokens();
@@ -98,12 +98,12 @@ TEST_F(Refresh, TokenServiceOnlyOverHTTPSAndWithinTheTimeLimits) {
   SignIn();
   auto before = StoredTokens();
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start().error(), "");
+  ASSERT_EQ(plain.Start().error().message, "");
   {
     kf::testing::ScopedEnv iam("KUBEFORGE_IAM_ENDPOINT", plain.BaseURL());
     auto r = context_->RefreshIAMToken(rest::Transport{});
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), "Post \"" + plain.BaseURL() + "/oidc/token\": credentials are sent over HTTPS only");
+    EXPECT_EQ(r.error().message, "Post \"" + plain.BaseURL() + "/oidc/token\": credentials are sent over HTTPS only");
   }
   EXPECT_TRUE(plain.Requests().empty());
   {
@@ -114,7 +114,7 @@ TEST_F(Refresh, TokenServiceOnlyOverHTTPSAndWithinTheTimeLimits) {
     quick.responseHeaderTimeout = std::chrono::milliseconds(300);
     auto r = context_->RefreshIAMToken(quick);
     ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error().find(silent.BaseURL() + "/oidc/token"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().message.find(silent.BaseURL() + "/oidc/token"), std::string::npos) << r.error().message;
   }
   auto after = StoredTokens();
   EXPECT_EQ(after.iam, before.iam);

@@ -31,7 +31,7 @@ TEST(Asset, ReadsDecompressedBytesAndTreatsBackslashAsSlash) {
   const EmbeddedFile files[] = {{"a/b.json", gz.data(), gz.size()}};
   for (const char* name : {"a/b.json", "a\\b.json"}) {
     auto got = AssetIn(files, name);
-    ASSERT_TRUE(got) << got.error();
+    ASSERT_TRUE(got) << got.error().message;
     EXPECT_EQ(*got, content + "end");
   }
 }
@@ -45,14 +45,14 @@ TEST(Asset, FailuresCarryTheStoreTexts) {
 
   auto missing = AssetIn(files, "x\\y.json");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "Asset x/y.json not found");
+  EXPECT_EQ(missing.error().message, "Asset x/y.json not found");
 
   for (const char* name : {"cut.json", "raw.json"}) {
     auto bad = AssetIn(files, name);
     ASSERT_FALSE(bad) << name;
     const std::string head = std::string("Asset ") + name + " can't read by error: Read \"" + name + "\": ";
-    EXPECT_EQ(bad.error().rfind(head, 0), 0u) << bad.error();
-    EXPECT_GT(bad.error().size(), head.size()) << "the decompressor's reason is missing";
+    EXPECT_EQ(bad.error().message.rfind(head, 0), 0u) << bad.error().message;
+    EXPECT_GT(bad.error().message.size(), head.size()) << "the decompressor's reason is missing";
   }
 }
 
@@ -61,7 +61,7 @@ TEST(Asset, LibraryStoreListsItsCatalogues) {
   for (const char* want : {"i18n/resources/en_US.all.json", "i18n/resources/fr_FR.all.json"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
     auto bytes = kf::resources::Asset(want);
-    ASSERT_TRUE(bytes) << bytes.error();
+    ASSERT_TRUE(bytes) << bytes.error().message;
     EXPECT_EQ(bytes->front(), '[');
   }
 }

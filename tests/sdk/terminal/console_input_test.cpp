@@ -41,11 +41,11 @@ TEST(ConsoleInput, LinesAsTyped) {
   for (const auto& c : cases) {
     auto line = ReadConsoleLine(Script(c.typed, c.last));
     if (c.error.empty()) {
-      ASSERT_TRUE(line.ok()) << c.line << ": " << line.error();
+      ASSERT_TRUE(line.ok()) << c.line << ": " << line.error().message;
       EXPECT_EQ(*line, c.line);
     } else {
       ASSERT_FALSE(line.ok()) << c.error;
-      EXPECT_EQ(line.error(), c.error);
+      EXPECT_EQ(line.error().message, c.error);
     }
   }
 }

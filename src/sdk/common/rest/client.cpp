@@ -226,6 +226,27 @@ const std::string& Outcome::errorText() const {
   return error ? error->message : none;
 }
 
+Error::Kind KindOf(ErrorKind kind, bool timedOut) {
+  switch (kind) {
+    case ErrorKind::kBuild: return Error::Kind::kBuild;
+    case ErrorKind::kConnection: return timedOut ? Error::Kind::kTimeout : Error::Kind::kConnection;
+    case ErrorKind::kStatus: return Error::Kind::kStatus;
+    case ErrorKind::kRead: return Error::Kind::kRead;
+    case ErrorKind::kEmptyBody: return Error::Kind::kEmptyBody;
+    case ErrorKind::kDecode: return Error::Kind::kDecode;
+    case ErrorKind::kWrite: return Error::Kind::kWrite;
+    case ErrorKind::kTooLarge: return Error::Kind::kTooLarge;
+    case ErrorKind::kInsecure: return Error::Kind::kInsecure;
+  }
+  return Error::Kind::kNone;
+}
+
+Error Outcome::failure() const {
+  if (!error) return Error{};
+  return Error{error->message, KindOf(error->kind, error->timedOut),
+               response ? response->StatusCode : error->statusCode};
+}
+
 std::string HeaderText(const Header& header) {
   std::string out;
   for (const auto& [name, values] : header) {
@@ -238,7 +259,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   Outcome outcome;
   auto built = request.Build();
   if (!built) {
-    outcome.error = Fail(ErrorKind::kBuild, built.error());
+    outcome.error = Fail(ErrorKind::kBuild, built.error().message);
     return outcome;
   }
   WireRequest& wire = *built;
@@ -343,6 +364,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
                          : errbuf[0]       ? std::string(errbuf)
                                            : std::string(curl_easy_strerror(rc));
     outcome.error = Fail(ErrorKind::kConnection, Format("%s %q: %s", MethodWord(wire.method), wire.url, detail));
+    outcome.error->timedOut = ex.headerTimedOut || rc == CURLE_OPERATION_TIMEDOUT;
     return outcome;
   }
   ex.response.Body = std::move(ex.body);
@@ -357,7 +379,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
       if (!ex.sawContent) {
         outcome.error = Fail(ErrorKind::kEmptyBody, std::string(kErrEmptyResponseBody));
       } else if (Status finished = respV.Finish(); !finished) {
-        outcome.error = Fail(ErrorKind::kDecode, finished.error());
+        outcome.error = Fail(ErrorKind::kDecode, finished.error().message);
       }
     } else if (respV.isStream()) {
       respV.stream()->write(resp.Body.data(), std::streamsize(resp.Body.size()));
@@ -367,7 +389,7 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
       outcome.error = Fail(ErrorKind::kEmptyBody, std::string(kErrEmptyResponseBody));
     } else if (Status decoded = respV.Decode(resp.Body, false); !decoded) {
       // only the first document counts; anything after it is ignored
-      outcome.error = Fail(ErrorKind::kDecode, decoded.error());
+      outcome.error = Fail(ErrorKind::kDecode, decoded.error().message);
     } else {
       // the result holds what the text said; a large listing is not kept twice
       std::string().swap(outcome.response->Body);

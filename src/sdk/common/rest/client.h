@@ -35,7 +35,11 @@ struct RestError {
   std::string message;  // the error text
   int statusCode = 0;   // kStatus: the status
   std::string body;     // kStatus: the body as text
+  bool timedOut = false;  // kConnection: a time limit ran out
 };
+
+// The kind the layers above keep for a REST client error.
+Error::Kind KindOf(ErrorKind kind, bool timedOut);
 
 // The text of a failure answer that did not decode as the caller's error record.
 std::string ErrorResponseText(int statusCode, std::string_view message);
@@ -125,6 +129,8 @@ struct Outcome {
   std::optional<RestError> error;
   bool ok() const { return !error.has_value(); }
   const std::string& errorText() const;
+  // The error with its kind and the answer's status (0 without an answer).
+  Error failure() const;
 };
 
 class Client {

@@ -101,9 +101,9 @@ Result<Values> ParseQuery(std::string_view query) {
     if (pair.empty()) continue;
     auto eq = pair.find('=');
     auto key = QueryUnescape(pair.substr(0, eq));
-    if (!key) return Error{key.error()};
+    KF_TRY(key);
     auto value = QueryUnescape(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
-    if (!value) return Error{value.error()};
+    KF_TRY(value);
     values[*key].push_back(std::move(*value));
   }
   return values;
@@ -169,7 +169,7 @@ Result<std::string> Request::buildURL() const {
   if (auto q = url.find('?'); q != std::string_view::npos) {
     base = url.substr(0, q);
     auto existing = ParseQuery(url.substr(q + 1));
-    if (!existing) return Error{Format("parse %q: %s", rawUrl_, existing.error())};
+    if (!existing) return Error{Format("parse %q: %s", rawUrl_, existing.error().message)};
     merged = std::move(*existing);
   }
   for (const auto& [name, list] : queryParams_) {
@@ -249,9 +249,9 @@ Status Request::buildBody(WireRequest& wire) {
 Result<WireRequest> Request::Build() {
   WireRequest wire;
   auto url = buildURL();
-  if (!url) return Error{url.error()};
+  KF_TRY(url);
   Status st = buildBody(wire);
-  if (!st) return Error{st.error()};
+  KF_TRY(st);
   if (method_.empty()) method_ = "GET";
   for (unsigned char c : method_) {
     if (!IsTokenChar(c)) return Error{Format("net/http: invalid method %q", method_)};

@@ -301,6 +301,8 @@ TEST_F(ClientTest, SlowAnswerIsAConnectionError) {
   Outcome out = Client(transport).Do(Request(URL("/slow")));
   ASSERT_FALSE(out.ok());
   EXPECT_EQ(out.error->kind, ErrorKind::kConnection);
+  EXPECT_TRUE(out.error->timedOut);
+  EXPECT_EQ(out.failure().kind, Error::Kind::kTimeout);
   EXPECT_NE(out.errorText().find(URL("/slow")), std::string::npos) << out.errorText();
   EXPECT_FALSE(out.response.has_value());
 }
@@ -310,12 +312,12 @@ TEST(ClientConnectionTest, RefusedAndUntrustedAreConnectionErrors) {
   std::string stoppedURL;
   {
     sandbox::Sandbox stopped;
-    ASSERT_EQ(stopped.Start().error(), "");
+    ASSERT_EQ(stopped.Start().error().message, "");
     stoppedURL = stopped.BaseURL() + "/v1/config?x=1";
     stopped.Stop();
   }
   sandbox::Sandbox untrusted;  // its CA is not the one in SSL_CERT_FILE
-  ASSERT_EQ(untrusted.Start().error(), "");
+  ASSERT_EQ(untrusted.Start().error().message, "");
   std::string untrustedURL = untrusted.BaseURL() + "/v1/config";
 
   for (const std::string& url : {stoppedURL, untrustedURL}) {
@@ -323,6 +325,8 @@ TEST(ClientConnectionTest, RefusedAndUntrustedAreConnectionErrors) {
     Outcome out = Client().Do(Request(url));
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error->kind, ErrorKind::kConnection);
+    EXPECT_FALSE(out.error->timedOut);
+    EXPECT_EQ(out.failure().kind, Error::Kind::kConnection);
     EXPECT_NE(out.errorText().find("\"" + url + "\""), std::string::npos) << out.errorText();
     EXPECT_FALSE(out.response.has_value());
   }
@@ -377,7 +381,7 @@ TEST(ClientConnectionTest, ExchangesStartedFromSeveralThreadsRunAtOnce) {
 
 TEST_F(ClientTest, RedirectsAreHandedBackNotFollowed) {
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start().error(), "");
+  ASSERT_EQ(plain.Start().error().message, "");
   // localhost is in the sandbox's certificate: following would have worked
   std::string otherHost = "https://localhost:" + std::to_string(sb().Port()) + "/elsewhere";
   struct Case {
@@ -485,7 +489,7 @@ TEST_F(ClientTest, ANameWithoutValuesKeepsTheLibraryDefaultOut) {
 
 TEST(ClientSecurityTest, RequestsThatMustUseHTTPSAreNotSentElsewhere) {
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start().error(), "");
+  ASSERT_EQ(plain.Start().error().message, "");
   Transport secure;
   secure.requireHTTPS = true;
   Outcome refused = Client(secure).Do(Request(plain.BaseURL() + "/v1/config").Set("Authorization", "Bearer t"));
@@ -509,7 +513,7 @@ TEST(ClientProxyTest, ProxyVariablesOfEitherSpellingAreUsed) {
   }
   testing::SandboxSession secure;
   sandbox::Sandbox plain(sandbox::Options{.tls = false});
-  ASSERT_EQ(plain.Start().error(), "");
+  ASSERT_EQ(plain.Start().error().message, "");
   sandbox::ForwardProxy proxy;
   std::string secureAuthority = "127.0.0.1:" + std::to_string(secure->Port());
 

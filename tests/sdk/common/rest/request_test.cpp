@@ -53,7 +53,7 @@ TEST(RequestTest, QueryValuesMergeWithExistingOnesAndSortByName) {
   Request r("https://h/v1/things?x=1#frag");
   r.Query("x", "2").Query("a", "0").Query("sp ace", "a,b&c");
   auto wire = r.Build();
-  ASSERT_TRUE(wire.ok()) << wire.error();
+  ASSERT_TRUE(wire.ok()) << wire.error().message;
   EXPECT_EQ(wire->url, "https://h/v1/things?a=0&sp+ace=a%2Cb%26c&x=1&x=2#frag");
 }
 
@@ -71,7 +71,7 @@ TEST(RequestTest, MalformedExistingQueryFailsWhenValuesAreAdded) {
   r.Query("a", "1");
   auto wire = r.Build();
   ASSERT_FALSE(wire.ok());
-  EXPECT_NE(wire.error().find("invalid URL escape"), std::string::npos) << wire.error();
+  EXPECT_NE(wire.error().message.find("invalid URL escape"), std::string::npos) << wire.error().message;
 }
 
 TEST(RequestTest, FormFieldsAreSortedEncodedAndOverrideContentType) {
