@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/commands/app.h"
 #include "plugin/models/command_table.h"
 #include "sdk/cli/cli.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app.Run(args);
   } catch (const kf::RunFailure& failure) {
     // an unknown command or help topic ends the run with status 3, and only that
-    if (failure.status() != 3 || failure.printed())
+    if (failure.status() != 3 || failure.printsText())
       kf::fuzz::Violated("the parser fails only with status 3", failure.text());
   }
   return 0;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/configuration/config_repository.h"
 
 namespace kf::fuzz {

@@ -4,7 +4,7 @@
 
 #include "fuzz_support.h"
 #include "plugin/resources/settings.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/plugin/plugin_config.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "plugin/kf_plugin.h"
 #include "plugin/models/command_table.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 
 #ifndef KF_PLUGIN_BUILD_NUMBER
 #define KF_PLUGIN_BUILD_NUMBER "390"

@@ -14,7 +14,7 @@
 #include "plugin/kf_plugin.h"
 #include "plugin/update_reminder.h"
 #include "plugin/user_messages.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/gated_ui.h"
 #include "sdk/terminal/ui.h"

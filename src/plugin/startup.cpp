@@ -1,7 +1,7 @@
 #include "plugin/startup.h"
 
 #include "plugin/i18n/detection/detection.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "sdk/configuration/locale_peek.h"
 #include "sdk/configuration/paths.h"
 #include "sdk/terminal/colors.h"

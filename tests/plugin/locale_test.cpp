@@ -2,7 +2,7 @@
 // locale_e2e_test.cpp.
 #include <gtest/gtest.h>
 
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 
 namespace kf::plugin {
 namespace {

@@ -5,7 +5,7 @@
 #include "plugin/models/command_table.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/flags.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/run_head.h"
 #include "sdk/plugin/plugin_context.h"

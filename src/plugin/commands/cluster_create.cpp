@@ -4,7 +4,7 @@
 #include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/order_settings.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/cli/cli.h"

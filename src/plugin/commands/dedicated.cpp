@@ -4,7 +4,7 @@
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/settings.h"
 #include "sdk/cli/cli.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/common/format.h"
 #include "sdk/plugin/plugin_config.h"
 #include "sdk/plugin/plugin_context.h"

@@ -4,7 +4,7 @@
 
 #include "model/records.h"
 #include "sdk/cli/cli.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
 #include "sdk/trace/trace.h"

@@ -2,7 +2,7 @@
 
 #include "plugin/commands/failure.h"
 #include "plugin/commands/handlers.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/resources/run_head.h"
 #include "plugin/resources/settings.h"
 #include "sdk/cli/cli.h"

@@ -1,6 +1,6 @@
 #include "model/records.h"
 #include "plugin/commands/handlers.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"

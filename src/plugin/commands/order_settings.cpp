@@ -6,7 +6,7 @@
 #include "base/strings.h"
 #include "plugin/commands/failure.h"
 #include "plugin/commands/flags.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/resources/settings.h"
 #include "sdk/configuration/file_io.h"
 #include "sdk/trace/trace.h"

@@ -8,7 +8,7 @@
 #include "plugin/commands/flags.h"
 #include "plugin/commands/handlers.h"
 #include "plugin/commands/output.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/common/format.h"
 #include "sdk/plugin/plugin_context.h"

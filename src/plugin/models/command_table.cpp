@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "plugin/commands/handlers.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/resources/settings.h"
 
 namespace kf::plugin::models {

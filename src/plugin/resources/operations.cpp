@@ -1,7 +1,7 @@
 // The API operations: method, path, body and result of every call. Caller values
 // placed in a path segment or query value are percent-encoded (EscapeSegment).
 #include "model/list_stream.h"
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/halden_pipeline.h"
 #include "sdk/trace/trace.h"

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "sdk/authentication/endpoints.h"
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 
 namespace kf::authentication {
 

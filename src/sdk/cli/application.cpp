@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/cli/cli.h"
 
 namespace kf::cli {

@@ -7,10 +7,10 @@
 #include "base/numbers.h"
 #include "model/json_codec.h"
 #include "model/record.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/common/format.h"
 #include "sdk/configuration/paths.h"
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 
 namespace kf::sdk {
 namespace {

@@ -6,7 +6,7 @@
 #include "sdk/authentication/iam_repository.h"
 #include "sdk/authentication/reader_config.h"
 #include "sdk/authentication/uaa_repository.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/common/rest/client.h"
 #include "sdk/configuration/home.h"
 #include "sdk/configuration/paths.h"

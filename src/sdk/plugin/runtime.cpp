@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "sdk/common/failure.h"
-#include "sdk/i18n/i18n.h"
+#include "sdk/common/run_failure.h"
+#include "sdk/i18n/library_translation.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/plugin/process.h"
 
@@ -37,7 +37,7 @@ int Run(Plugin& plugin, const std::vector<std::string>& args, std::ostream& out)
     RunCommand(plugin, plugin.GetMetadata(), args);
     return 0;
   } catch (const RunFailure& failure) {
-    if (failure.printed()) out << failure.text() << "\n";
+    if (failure.printsText()) out << failure.text() << "\n";
     out.flush();
     return failure.status();
   }

@@ -11,7 +11,7 @@
 
 #include "base/strings.h"
 #include "sdk/common/format.h"
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/console.h"
 

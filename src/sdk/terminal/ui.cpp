@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/console.h"
 #include "sdk/trace/trace.h"

@@ -1,7 +1,7 @@
 #include <mutex>
 
 #include "base/strings.h"
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 #include "sdk/trace/destination.h"
 #include "sdk/trace/trace.h"
 

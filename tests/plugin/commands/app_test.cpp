@@ -7,7 +7,7 @@
 
 #include "plugin/models/command_table.h"
 #include "sdk/cli/cli.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"
 #include "support/temp_home.h"

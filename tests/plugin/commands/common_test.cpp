@@ -8,11 +8,11 @@
 #include "plugin/commands/flags.h"
 #include "plugin/commands/output.h"
 #include "sdk/cli/cli.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
-#include "support/run_failure.h"
+#include "support/failure_capture.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "plugin/commands/common.h"
 #include "plugin/resources/settings.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
 #include "support/halden_fixture.h"

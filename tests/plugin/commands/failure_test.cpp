@@ -9,7 +9,7 @@
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
 #include "support/halden_fixture.h"
-#include "support/run_failure.h"
+#include "support/failure_capture.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 
 namespace kf::cli {
 namespace {

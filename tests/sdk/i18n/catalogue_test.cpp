@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sdk/i18n/catalogue.h"
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 
 using namespace kf::i18n;
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "support/temp_home.h"
 
 namespace kf::sdk {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <sstream>
 
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 
 namespace kf::sdk::plugin {
 namespace {
@@ -44,7 +44,7 @@ TEST(RuntimeFailure, StatusAndPrintedText) {
 TEST(RuntimeFailure, StatusOnlyFailureCarriesItsNumberAsText) {
   RunFailure failure = RunFailure::WithStatus(3);
   EXPECT_EQ(failure.status(), 3);
-  EXPECT_FALSE(failure.printed());
+  EXPECT_FALSE(failure.printsText());
   EXPECT_EQ(failure.text(), "3");
 }
 

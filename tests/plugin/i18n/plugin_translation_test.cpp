@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "plugin/i18n/i18n.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/i18n/resources.h"
 
 using namespace kf::plugin::i18n;

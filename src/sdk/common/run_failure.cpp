@@ -1,11 +1,11 @@
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 
 namespace kf {
 
 RunFailure RunFailure::WithStatus(int status) {
   RunFailure failure(std::to_string(status));
   failure.status_ = status;
-  failure.printed_ = false;
+  failure.printsText_ = false;
   return failure;
 }
 

@@ -1,4 +1,4 @@
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/strings.h"
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/common/format.h"
 
 namespace kf::i18n {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "sdk/common/failure.h"
+#include "sdk/common/run_failure.h"
 
 namespace kf::testing {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "sdk/common/failure.h"
-#include "sdk/i18n/i18n.h"
+#include "sdk/common/run_failure.h"
+#include "sdk/i18n/library_translation.h"
 
 using namespace kf::i18n;
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "plugin/i18n/detection/detection.h"
-#include "sdk/i18n/i18n.h"
+#include "sdk/i18n/library_translation.h"
 
 namespace kf::plugin::i18n {
 

@@ -15,13 +15,14 @@ class RunFailure : public std::exception {
 
   const std::string& text() const { return text_; }
   int status() const { return status_; }
-  bool printed() const { return printed_; }
+  // Whether the top of the run prints the text: false for WithStatus.
+  bool printsText() const { return printsText_; }
   const char* what() const noexcept override { return text_.c_str(); }
 
  private:
   std::string text_;
   int status_ = 1;
-  bool printed_ = true;
+  bool printsText_ = true;
 };
 
 }  // namespace kf
