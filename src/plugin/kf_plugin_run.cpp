@@ -24,7 +24,7 @@
 namespace kf::plugin {
 namespace {
 
-std::string EnvOrEmpty(const char* name) { return configuration::ProcessEnv(name).value_or(""); }
+std::string EnvOrEmpty(const char* name) { return ProcessEnv(name).value_or(""); }
 
 // A command whose requests carry the user's token, run for itself (not for its help).
 bool SendsTokens(const std::vector<std::string>& args) {

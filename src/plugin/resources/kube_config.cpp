@@ -19,7 +19,7 @@
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
 #include "sdk/common/utf16.h"
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 #include "sdk/configuration/file_io.h"
 #include "sdk/trace/trace.h"
 
@@ -55,7 +55,7 @@ constexpr unsigned kUnixDirectory = 0040000;
 constexpr int kMaxArchiveDepth = 64;
 
 std::int64_t MaxBytes() {
-  return static_cast<std::int64_t>(configuration::SettingNumber(configuration::Setting::KubeConfigMaxBytes));
+  return static_cast<std::int64_t>(SettingNumber(Setting::KubeConfigMaxBytes));
 }
 
 Error FsError(const std::string& what, const fs::path& path, const std::error_code& ec) {
@@ -201,12 +201,12 @@ Status unzip(const std::string& source, const std::string& destination) {
     return Error{text};
   }
   zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  const std::uint64_t maxEntries = configuration::SettingNumber(configuration::Setting::KubeConfigMaxEntries);
+  const std::uint64_t maxEntries = SettingNumber(Setting::KubeConfigMaxEntries);
   if (count < 0 || static_cast<std::uint64_t>(count) > maxEntries) {
     return Error{Format(kArchiveTooManyEntries, static_cast<std::int64_t>(maxEntries))};
   }
   if (Status made = configuration::MakeDirs(destination, kDirMode); !made) return made;
-  std::uint64_t bytesLeft = configuration::SettingNumber(configuration::Setting::KubeConfigMaxBytes);
+  std::uint64_t bytesLeft = SettingNumber(Setting::KubeConfigMaxBytes);
   for (zip_int64_t i = 0; i < count; ++i) {
     Status s = extractAndWriteFile(destination, archive.get(), static_cast<zip_uint64_t>(i), bytesLeft);
     if (!s) return s;

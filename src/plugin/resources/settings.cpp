@@ -8,7 +8,7 @@
 #include "sdk/cli/cli.h"
 #include "sdk/common/format.h"
 #include "sdk/common/rest/client.h"
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 #include "sdk/plugin/plugin_config.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/trace/trace.h"
@@ -16,8 +16,6 @@
 namespace kf::plugin::resources {
 namespace {
 
-using configuration::Setting;
-using configuration::SettingValue;
 
 // A value's default text form: text as is, a flag as true/false, a number in decimal.
 std::string TextForm(const sdk::PluginValue& v) {

@@ -57,7 +57,7 @@ inline constexpr std::int64_t UserMessagesCacheExpiresPeriod = 300;  // seconds
 inline constexpr std::string_view PluginListPath = "/cir/list/kubeforge";
 
 // ---------------------------------------------------------------- service addresses
-// Each comes from the one settings table (sdk/configuration/defaults.h) and can be
+// Each comes from the one settings table (sdk/common/settings_table.h) and can be
 // replaced by its KUBEFORGE_<NAME> environment variable.
 std::string APIEndpointDefault();      // the US South Halden API
 std::string APIEndpointStaging();

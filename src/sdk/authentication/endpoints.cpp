@@ -1,6 +1,6 @@
 #include "sdk/authentication/endpoints.h"
 
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 
 namespace kf::authentication {
 
@@ -10,7 +10,7 @@ const std::vector<Setting>& Settings() {
     std::vector<Setting> rows;
     for (std::string_view name : {kIAMClientIDSetting, kIAMClientSecretSetting, kUAAClientIDSetting,
                                   kUAAClientSecretSetting, kIAMEndpointSetting}) {
-      for (const auto& e : configuration::SettingsTable()) {
+      for (const auto& e : SettingsTable()) {
         if (e.name == name) rows.push_back({e.name, e.fallback});
       }
     }
@@ -20,8 +20,8 @@ const std::vector<Setting>& Settings() {
 }
 
 std::string SettingValue(std::string_view name) {
-  auto setting = configuration::SettingByName(name);
-  return setting ? configuration::SettingValue(*setting) : std::string();
+  auto setting = SettingByName(name);
+  return setting ? SettingValue(*setting) : std::string();
 }
 
 ClientIdentity IAMClientIdentity() {

@@ -1,6 +1,6 @@
 #pragma once
 // Settings of the token service clients: rows of the one settings table
-// (sdk/configuration/defaults.h), each replaced by the environment variable
+// (sdk/common/settings_table.h), each replaced by the environment variable
 // KUBEFORGE_<NAME> when that is set and not empty.
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 
 #include "base/strings.h"
 #include "sdk/configuration/claims.h"
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 
 namespace kf::configuration {
 namespace {

@@ -2,17 +2,11 @@
 // The user's home directory. The two rules are plain functions over an
 // environment lookup so that both can be exercised on any system; UserHomeDir
 // applies the rule of the system the executable was built for.
-#include <functional>
-#include <optional>
 #include <string>
 
+#include "sdk/common/environment.h"
+
 namespace kf::configuration {
-
-// Returns the variable's value, or nothing when it is not set.
-using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
-
-// The process environment.
-std::optional<std::string> ProcessEnv(const std::string& name);
 
 // HOMEDRIVE followed by HOMEPATH; when that is empty, USERPROFILE.
 std::string WindowsHomeDir(const EnvLookup& env);

@@ -1,7 +1,7 @@
 #include "sdk/configuration/host_records.h"
 
 #include "model/record.h"
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 
 namespace kf::configuration {
 

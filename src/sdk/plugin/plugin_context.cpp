@@ -26,7 +26,7 @@ rest::Client TokenServiceClient(const rest::Transport& transport) {
 }
 
 std::string EnvOr(const char* name, const std::string& fallback) {
-  std::string v = configuration::ProcessEnv(name).value_or("");
+  std::string v = ProcessEnv(name).value_or("");
   return v.empty() ? fallback : v;
 }
 
@@ -128,7 +128,7 @@ Result<std::string> pluginContext::RefreshUAAToken(const rest::Transport& transp
 configuration::Region pluginContext::Region() const { return coreConfig_->Region(); }
 configuration::ResourceGroup pluginContext::ResourceGroup() const { return coreConfig_->ResourceGroup(); }
 std::string pluginContext::Trace() const {
-  std::string v = configuration::ProcessEnv("CIRRANE_TRACE").value_or("");
+  std::string v = ProcessEnv("CIRRANE_TRACE").value_or("");
   return v.empty() ? coreConfig_->Trace() : v;
 }
 std::string pluginContext::UAAEndpoint() const { return coreConfig_->UAAEndpoint(); }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 #include "support/halden_fixture.h"
 
 namespace kf::plugin::resources {
@@ -107,7 +107,7 @@ TEST_F(Settings, RegionFromServiceHostOrHostRegion) {
 
 TEST(SettingsTable, EveryAddressIsFictionalAndOverridable) {
   std::set<std::string> names;
-  for (const auto& e : configuration::SettingsTable()) {
+  for (const auto& e : SettingsTable()) {
     EXPECT_TRUE(names.insert(std::string(e.name)).second) << "duplicate name " << e.name;
     std::string value(e.fallback);
     if (value.find('.') != std::string::npos) {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 #include "support/temp_home.h"
 
 namespace kf::configuration {

@@ -11,7 +11,7 @@
 #include "sdk/common/rest/curl_handle.h"
 #include "sdk/common/rest/proxy.h"
 #include "sdk/common/rest/trust_store.h"
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 
 namespace kf::rest {
 namespace {
@@ -190,14 +190,13 @@ bool IsHTTPSAddress(std::string_view url) {
 }
 
 std::uint64_t MaxResponseBytes() {
-  using configuration::Setting;
   auto parse = [](const std::string& text) -> std::uint64_t {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19) return 0;
     return std::stoull(text);
   };
-  std::uint64_t limit = parse(configuration::SettingValue(Setting::MaxResponseBytes));
+  std::uint64_t limit = parse(SettingValue(Setting::MaxResponseBytes));
   if (limit == 0) {
-    limit = parse(std::string(configuration::SettingsTable()[static_cast<std::size_t>(Setting::MaxResponseBytes)].fallback));
+    limit = parse(std::string(SettingsTable()[static_cast<std::size_t>(Setting::MaxResponseBytes)].fallback));
   }
   return limit;
 }

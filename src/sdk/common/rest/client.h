@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/record.h"
+#include "model/record_decode.h"
 #include "sdk/common/rest/request.h"
 
 namespace kf::rest {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "model/record.h"
+#include "model/record_tree.h"
 
 namespace kf::rest {
 

@@ -31,7 +31,7 @@ bool IsHashedCertName(const std::string& name) {
   return true;
 }
 
-TrustStore PickTrustStore(const configuration::EnvLookup& env, const TrustProbe& probe) {
+TrustStore PickTrustStore(const EnvLookup& env, const TrustProbe& probe) {
   TrustStore chosen{env("SSL_CERT_FILE").value_or(""), env("SSL_CERT_DIR").value_or("")};
   if (!chosen.file.empty() || !chosen.dir.empty()) return chosen;
   for (const char* dir : kHashedDirs) {

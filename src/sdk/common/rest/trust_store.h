@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "sdk/configuration/home.h"
+#include "sdk/common/environment.h"
 
 namespace kf::rest {
 
@@ -20,7 +20,7 @@ struct TrustProbe {
   std::function<bool(const std::string& path)> isHashedDir;  // holds at least one "<8 hex>.<n>" entry
 };
 
-TrustStore PickTrustStore(const configuration::EnvLookup& env, const TrustProbe& probe);
+TrustStore PickTrustStore(const EnvLookup& env, const TrustProbe& probe);
 
 // True for a subject-hash name such as "3513523f.0".
 bool IsHashedCertName(const std::string& name);

@@ -24,6 +24,6 @@ bool HoldsHashedCert(const std::string& path) {
 
 }  // namespace
 
-TrustStore SystemTrustStore() { return PickTrustStore(configuration::ProcessEnv, {IsRegularFile, HoldsHashedCert}); }
+TrustStore SystemTrustStore() { return PickTrustStore(ProcessEnv, {IsRegularFile, HoldsHashedCert}); }
 
 }  // namespace kf::rest

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace kf::configuration {
+namespace kf {
 
 enum class Setting {
   CirranePluginRepoURL,      // the host's public plugin repository
@@ -72,4 +72,4 @@ std::string SettingValue(Setting s);
 // one gives way to the built-in value.
 std::uint64_t SettingNumber(Setting s);
 
-}  // namespace kf::configuration
+}  // namespace kf

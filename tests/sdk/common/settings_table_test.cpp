@@ -1,10 +1,10 @@
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 
 #include <gtest/gtest.h>
 
 #include "support/temp_home.h"
 
-namespace kf::configuration {
+namespace kf {
 namespace {
 
 TEST(SettingNumber, ArchiveLimitsAreGenerousAndOverridable) {
@@ -23,4 +23,4 @@ TEST(SettingNumber, ArchiveLimitsAreGenerousAndOverridable) {
 }
 
 }  // namespace
-}  // namespace kf::configuration
+}  // namespace kf

@@ -1,11 +1,11 @@
-#include "sdk/configuration/defaults.h"
+#include "sdk/common/settings_table.h"
 
 #include <array>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
 
-namespace kf::configuration {
+namespace kf {
 namespace {
 
 constexpr std::array<SettingEntry, static_cast<std::size_t>(Setting::Count_)> kTable{{
@@ -78,4 +78,4 @@ std::uint64_t SettingNumber(Setting s) {
   return parse(kTable[static_cast<std::size_t>(s)].fallback).value_or(0);
 }
 
-}  // namespace kf::configuration
+}  // namespace kf
