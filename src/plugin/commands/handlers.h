@@ -1,6 +1,6 @@
 #pragma once
-// Every command handler, under the file that defines it; the command rows
-// (command_rows.cpp) bind them to command names.
+// Every command handler, under the file that defines it; the command table
+// (plugin/models/command_table.cpp) binds them to command names.
 #include "plugin/commands/command_run.h"
 
 namespace kf::plugin::commands {
