@@ -3,6 +3,8 @@
 #include <chrono>
 #include <map>
 
+#include "sdk/common/rest/tls_warmup.h"
+
 namespace kf::rest {
 
 bool SlistAppend(CurlSlist& list, const char* line) {
@@ -13,7 +15,10 @@ bool SlistAppend(CurlSlist& list, const char* line) {
   return true;
 }
 
-Network::Global::Global() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+Network::Global::Global() {
+  PrepareTlsLibrary();
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+}
 Network::Global::~Global() { curl_global_cleanup(); }
 
 Network::Network() : multi_(curl_multi_init()) {
@@ -43,6 +48,14 @@ CURLcode Network::Perform(CURL* easy) {
   std::unique_lock lock(mu_);
   queued_.push_back(&job);
   curl_multi_wakeup(multi_.get());
+  // The first caller has nothing to do until the answer: while the engine waits for
+  // the server's TCP answer, it fills the TLS caches the handshake will want.
+  if (!warmed_) {
+    warmed_ = true;
+    lock.unlock();
+    WarmTlsLibrary();
+    lock.lock();
+  }
   finished_.wait(lock, [&] { return job.done; });
   return job.result;
 }

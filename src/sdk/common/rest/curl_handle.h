@@ -67,6 +67,7 @@ class Network {
   std::condition_variable finished_;
   std::vector<Job*> queued_;
   bool stopping_ = false;
+  bool warmed_ = false;  // the TLS caches' warm-up has been started
   std::thread thread_;  // last: started once everything above exists
 };
 
