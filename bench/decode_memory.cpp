@@ -71,7 +71,7 @@ int Decode(const std::string& way, const std::string& path) {
   }
   double ms = CpuMs() - start;
   if (!decoded) {
-    std::fprintf(stderr, "%s\n", decoded.error().c_str());
+    std::fprintf(stderr, "%s\n", decoded.error().message.c_str());
     return 1;
   }
   std::printf("%zu %ld %.1f %zu\n", text.size(), StatusKiB("VmHWM:") - before, ms, clusters.size());

@@ -31,7 +31,7 @@ void BM_DecodeClusterListing(benchmark::State& state) {
     kf::model::Clusters clusters;
     auto decoded = kf::model::DecodeJSON(text, clusters);
     benchmark::DoNotOptimize(clusters.data());
-    if (!decoded) state.SkipWithError(decoded.error().c_str());
+    if (!decoded) state.SkipWithError(decoded.error().message.c_str());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -41,7 +41,7 @@ void BM_ListClustersThroughThePipeline(benchmark::State& state) {
   kf::sandbox::Sandbox sandbox;
   sandbox.Halden().LoadSeed(kf::sandbox::HaldenSeed::Large, static_cast<int>(state.range(0)));
   if (kf::Status started = sandbox.Start(); !started) {
-    state.SkipWithError(started.error().c_str());
+    state.SkipWithError(started.error().message.c_str());
     return;
   }
   auto home = std::filesystem::temp_directory_path() / ("kf-bench-" + std::to_string(getpid()));
@@ -54,7 +54,7 @@ void BM_ListClustersThroughThePipeline(benchmark::State& state) {
   for (auto _ : state) {
     auto clusters = endpoint->GetAllClusters();
     if (!clusters.ok()) {
-      state.SkipWithError(clusters.error().c_str());
+      state.SkipWithError(clusters.error().message.c_str());
       break;
     }
     benchmark::DoNotOptimize(clusters->size());

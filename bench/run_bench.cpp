@@ -182,26 +182,26 @@ Status MeasureSize(const Options& o, int clusters, SizeResult& r) {
     Command fetch = sandbox.Curl(o, {"--compressed", "-o", "/dev/null", "-w", "%{size_download}"});
     fetch.stdoutPath = (sandbox.dir() / "size").string();
     auto m = RunMeasured(fetch);
-    if (Status f = Failure(m); !f) return Error{"curl --compressed: " + f.error()};
+    if (Status f = Failure(m); !f) return Error{"curl --compressed: " + f.error().message};
     *serve = m->wallMs;
     r.gzipBytes = std::strtoull(ReadText(fetch.stdoutPath).c_str(), nullptr, 10);
   }
   Command save = sandbox.Curl(o, {"-o", (sandbox.dir() / "listing.json").string()});
-  if (Status f = Failure(RunMeasured(save)); !f) return Error{"curl: " + f.error()};
+  if (Status f = Failure(RunMeasured(save)); !f) return Error{"curl: " + f.error().message};
   r.responseBytes = fs::file_size(sandbox.dir() / "listing.json");
 
   Command init = sandbox.Kubeforge(o, {"init", "--host", sandbox.base()});
-  if (Status f = Failure(RunMeasured(init)); !f) return Error{"kubeforge init: " + f.error()};
+  if (Status f = Failure(RunMeasured(init)); !f) return Error{"kubeforge init: " + f.error().message};
 
   Command clustersCmd = sandbox.Kubeforge(o, {"clusters"});
   Command jsonCmd = sandbox.Kubeforge(o, {"clusters", "--json"});
   Command curl = sandbox.Curl(o, {"-o", "/dev/null"});
   // warm-up, and the check that each form works at this size at all
-  if (Status f = Failure(RunMeasured(clustersCmd)); !f) r.kf.failure = f.error();
+  if (Status f = Failure(RunMeasured(clustersCmd)); !f) r.kf.failure = f.error().message;
   Command jsonSaved = jsonCmd;
   jsonSaved.stdoutPath = (sandbox.dir() / "clusters.json").string();
-  if (Status f = Failure(RunMeasured(jsonSaved)); !f) r.kfJson.failure = f.error();
-  else if (Status checked = CheckJsonOutput(jsonSaved.stdoutPath, clusters); !checked) r.kfJson.failure = checked.error();
+  if (Status f = Failure(RunMeasured(jsonSaved)); !f) r.kfJson.failure = f.error().message;
+  else if (Status checked = CheckJsonOutput(jsonSaved.stdoutPath, clusters); !checked) r.kfJson.failure = checked.error().message;
   else r.jsonOutputBytes = fs::file_size(jsonSaved.stdoutPath);
   (void)RunMeasured(curl);
 
@@ -218,7 +218,7 @@ Status MeasureSize(const Options& o, int clusters, SizeResult& r) {
       const Turn& t = turns[(i + k) % turns.size()];
       auto m = RunMeasured(*t.command);
       if (Status f = Failure(m); !f) {
-        t.row->failure = f.error();
+        t.row->failure = f.error().message;
         continue;
       }
       t.row->Add(*m);
@@ -320,8 +320,8 @@ int main(int argc, char** argv) {
   for (int size : o.sizes) {
     SizeResult r;
     if (kf::Status measured = MeasureSize(o, size, r); !measured) {
-      std::printf("\n== %d clusters: could not measure: %s\n", size, measured.error().c_str());
-      r.kf.failure = r.kfJson.failure = measured.error();
+      std::printf("\n== %d clusters: could not measure: %s\n", size, measured.error().message.c_str());
+      r.kf.failure = r.kfJson.failure = measured.error().message;
     } else {
       Print(r);
     }
