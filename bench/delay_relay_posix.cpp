@@ -86,7 +86,7 @@ void NoDelay(int fd) {
 // record of another content type (change cipher, alert, encrypted data).
 struct TlsEvent {
   int recordType = 0;
-  int messageType = 0;          // handshake records only
+  int messageType = 0;           // handshake records only
   std::size_t at = 0, size = 0;  // the message's body within TlsStream::handshake
 };
 

@@ -13,8 +13,8 @@
 #include "model/records_json.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "sandbox.h"
-#include "signed_in_home.h"
 #include "sdk/plugin/plugin_context.h"
+#include "signed_in_home.h"
 
 namespace {
 

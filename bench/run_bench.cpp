@@ -98,10 +98,10 @@ class SandboxRun {
 
   Command Kubeforge(const Options& o, std::vector<std::string> args) const {
     Command c{o.kubeforge, std::move(args)};
-    c.env = {{"CIRRANE_HOME", home().string()},       {"SSL_CERT_FILE", ca_},
-             {"KUBEFORGE_HALDEN_US_SOUTH", base_},    {"KUBEFORGE_IAM_ENDPOINT", base_},
-             {"KUBEFORGE_KF_PLUGIN_REPO", base_},     {"KUBEFORGE_KF_PLUGIN_REPO_STAGE", base_},
-             {"CIRRANE_TRACE", "false"},              {"CIRRANE_COLOR", "false"}};
+    c.env = {{"CIRRANE_HOME", home().string()},    {"SSL_CERT_FILE", ca_},
+             {"KUBEFORGE_HALDEN_US_SOUTH", base_}, {"KUBEFORGE_IAM_ENDPOINT", base_},
+             {"KUBEFORGE_KF_PLUGIN_REPO", base_},  {"KUBEFORGE_KF_PLUGIN_REPO_STAGE", base_},
+             {"CIRRANE_TRACE", "false"},           {"CIRRANE_COLOR", "false"}};
     c.timeout = o.timeout;
     return c;
   }
@@ -201,7 +201,8 @@ Status MeasureSize(const Options& o, int clusters, SizeResult& r) {
   Command jsonSaved = jsonCmd;
   jsonSaved.stdoutPath = (sandbox.dir() / "clusters.json").string();
   if (Status f = Failure(RunMeasured(jsonSaved)); !f) r.kfJson.failure = f.error().message;
-  else if (Status checked = CheckJsonOutput(jsonSaved.stdoutPath, clusters); !checked) r.kfJson.failure = checked.error().message;
+  else if (Status checked = CheckJsonOutput(jsonSaved.stdoutPath, clusters); !checked)
+    r.kfJson.failure = checked.error().message;
   else r.jsonOutputBytes = fs::file_size(jsonSaved.stdoutPath);
   (void)RunMeasured(curl);
 
@@ -257,7 +258,9 @@ void Print(const SizeResult& r) {
   PrintRow("curl", r.curl);
   PrintRatio("table / curl", r.kf, r.curl);
   PrintRatio("--json / curl", r.kfJson, r.curl);
-  auto peak = [&](const Row& row) { return Measured(row) ? Ratio(row.maxRssKiB * 1024.0, double(r.responseBytes)) : 0; };
+  auto peak = [&](const Row& row) {
+    return Measured(row) ? Ratio(row.maxRssKiB * 1024.0, double(r.responseBytes)) : 0;
+  };
   std::printf("   peak memory / answer size: table %.2fx, --json %.2fx (--json prints %.1f MB)\n", peak(r.kf),
               peak(r.kfJson), r.jsonOutputBytes / 1e6);
   if (!r.curl.failure.empty()) std::printf("   (some curl runs failed: %s)\n", r.curl.failure.c_str());

@@ -26,7 +26,8 @@ using kf::bench::Measure;
 Measure RunOnce(const std::vector<std::string>& argv) {
   auto m = kf::bench::RunMeasured(Command{argv[0], {argv.begin() + 1, argv.end()}});
   if (!m || m->status != 0) {
-    std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(), m ? std::to_string(m->status).c_str() : m.error().message.c_str());
+    std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(),
+                 m ? std::to_string(m->status).c_str() : m.error().message.c_str());
     std::exit(1);
   }
   return *m;

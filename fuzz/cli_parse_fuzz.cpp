@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "plugin/i18n/plugin_translation.h"
 #include "plugin/commands/app.h"
+#include "plugin/i18n/plugin_translation.h"
 #include "plugin/models/command_table.h"
 #include "sdk/cli/cli.h"
 #include "sdk/common/run_failure.h"

@@ -62,8 +62,9 @@ void LoadHostFiles(std::optional<std::string> cf, std::optional<std::string> cir
     return bytes ? std::make_unique<configuration::MemoryPersistor>(std::move(*bytes))
                  : std::make_unique<configuration::MemoryPersistor>();
   };
-  auto config = configuration::NewCoreConfigFromPersistor(
-      persistor(std::move(cf)), persistor(std::move(cir)), [](const std::string& message) { throw RunFailure(message); });
+  auto config =
+      configuration::NewCoreConfigFromPersistor(persistor(std::move(cf)), persistor(std::move(cir)),
+                                                [](const std::string& message) { throw RunFailure(message); });
   try {
     const configuration::ReadWriter& c = *config;
     (void)c.APIEndpoint(), (void)c.APIVersion(), (void)c.Account(), (void)c.AuthenticationEndpoint();

@@ -12,18 +12,27 @@ namespace {
 namespace r = kf::plugin::resources;
 
 const std::string_view kKeys[] = {
-    r::ConfigContAPIEndpoint,       r::ConfigVersionKey,
-    r::ConfigSSLKey,                r::ConfigCirAPIEndpoint,
-    r::ConfigManualInit,            r::ConfigDedicatedFlag,
-    r::LatestProdVersionValueFlag,  r::LatestProdVersionCheckedFlag,
-    r::LatestProdVersionInformedFlag, r::LatestStageVersionValueFlag,
-    r::LatestStageVersionCheckedFlag, r::LatestStageVersionInformedFlag,
-    r::UserMessagesCacheKey,        r::UserMessagesCacheExpiresAt,
-    r::UserMessagesLastPrintedAt,   "a",
+    r::ConfigContAPIEndpoint,
+    r::ConfigVersionKey,
+    r::ConfigSSLKey,
+    r::ConfigCirAPIEndpoint,
+    r::ConfigManualInit,
+    r::ConfigDedicatedFlag,
+    r::LatestProdVersionValueFlag,
+    r::LatestProdVersionCheckedFlag,
+    r::LatestProdVersionInformedFlag,
+    r::LatestStageVersionValueFlag,
+    r::LatestStageVersionCheckedFlag,
+    r::LatestStageVersionInformedFlag,
+    r::UserMessagesCacheKey,
+    r::UserMessagesCacheExpiresAt,
+    r::UserMessagesLastPrintedAt,
+    "a",
 };
 
 void ReadAll(kf::sdk::PluginConfig& config, const std::string& key) {
-  (void)config.Exists(key), (void)config.Get(key), (void)config.GetBool(key), (void)config.GetBoolWithDefault(key, true);
+  (void)config.Exists(key), (void)config.Get(key), (void)config.GetBool(key),
+      (void)config.GetBoolWithDefault(key, true);
   (void)config.GetFloat(key), (void)config.GetFloatSlice(key), (void)config.GetFloatWithDefault(key, 1.5);
   (void)config.GetInt(key), (void)config.GetIntSlice(key), (void)config.GetIntWithDefault(key, 7);
   (void)config.GetString(key), (void)config.GetStringMap(key), (void)config.GetStringMapString(key);

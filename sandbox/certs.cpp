@@ -27,8 +27,8 @@ bool AddExt(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 void AddNameEntry(X509_NAME* name, const char* field, const std::string& value) {
-  X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(value.c_str()), -1,
-                             -1, 0);
+  X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(value.c_str()), -1, -1,
+                             0);
 }
 
 X509Ptr NewCert(const char* commonName, EVP_PKEY* key, const std::string& organization = "Kubeforge sandbox",
@@ -71,8 +71,7 @@ Result<Certificates> MakeCertificates(const std::string& names) {
             AddExt(ca, ca, NID_subject_key_identifier, "hash") &&
             AddExt(srv, ca, NID_basic_constraints, "critical,CA:FALSE") &&
             AddExt(srv, ca, NID_key_usage, "critical,digitalSignature,keyEncipherment") &&
-            AddExt(srv, ca, NID_ext_key_usage, "serverAuth") &&
-            AddExt(srv, ca, NID_subject_alt_name, names.c_str()) &&
+            AddExt(srv, ca, NID_ext_key_usage, "serverAuth") && AddExt(srv, ca, NID_subject_alt_name, names.c_str()) &&
             AddExt(srv, ca, NID_authority_key_identifier, "keyid:always");
   if (!ok) return Error{OpenSSLError("certificate extensions")};
   if (X509_sign(ca, out.caKey.get(), EVP_sha256()) <= 0 || X509_sign(srv, out.caKey.get(), EVP_sha256()) <= 0) {

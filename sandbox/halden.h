@@ -35,7 +35,7 @@ struct HaldenAccount {
   std::vector<std::string> datacenters;
   std::vector<std::string> dedicatedDatacenters;
   std::map<std::string, std::vector<model::MachineType>> machineTypes;  // by datacenter
-  std::map<std::string, std::vector<model::VLAN>> vlans;               // by datacenter
+  std::map<std::string, std::vector<model::VLAN>> vlans;                // by datacenter
   std::vector<model::Subnet> subnets;                                   // portable subnets of the account
   std::vector<std::string> albTypes;
   std::vector<model::UserMessage> messages;

@@ -22,7 +22,8 @@ void AddAccountRoutes(HaldenRoutes& r) {
     if (!hc) return;
     model::ClusterWebhook wh;
     if (!DecodeBody(c, wh)) return;
-    if (wh.Type != "slack") return BadRequest(c, "The webhook type " + wh.Type + " is not supported; use slack.", "E0190");
+    if (wh.Type != "slack")
+      return BadRequest(c, "The webhook type " + wh.Type + " is not supported; use slack.", "E0190");
     if (wh.URL.rfind("https://", 0) != 0 && wh.URL.rfind("http://", 0) != 0)
       return BadRequest(c, "The webhook URL must be an http or https address.", "E0191");
     wh.ClusterID = hc->cluster.ID;

@@ -22,8 +22,13 @@ model::ALBConfig* FindALB(Call& c, const std::string& id, HaldenCluster** owner 
 void GetClusterALBs(Call& c) {
   HaldenCluster* hc = FindCluster(c, c.args[0]);
   if (!hc) return;
-  model::ClusterALB out{hc->cluster.ID,      hc->cluster.Region,          hc->cluster.DataCenter, hc->cluster.IsPaid,
-                        hc->cluster.IngressHostname, hc->cluster.IngressSecretName, hc->albs};
+  model::ClusterALB out{hc->cluster.ID,
+                        hc->cluster.Region,
+                        hc->cluster.DataCenter,
+                        hc->cluster.IsPaid,
+                        hc->cluster.IngressHostname,
+                        hc->cluster.IngressSecretName,
+                        hc->albs};
   SendRecord(c.res, 200, out);
 }
 
@@ -35,7 +40,8 @@ void EnableALB(Call& c) {
   if (!cfg.AlbIP.empty() && alb->AlbType != "private")
     return BadRequest(c, "An IP address can be given to private ALBs only.", "E0381");
   int replicas = cfg.NumOfInstances.empty() ? 2 : std::atoi(cfg.NumOfInstances.c_str());
-  if (replicas < 1 || replicas > 10) return BadRequest(c, "The number of ALB replicas must be between 1 and 10.", "E0382");
+  if (replicas < 1 || replicas > 10)
+    return BadRequest(c, "The number of ALB replicas must be between 1 and 10.", "E0382");
   alb->Enable = true;
   alb->State = "enabled";
   alb->NumOfInstances = std::to_string(replicas);

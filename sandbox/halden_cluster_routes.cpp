@@ -65,7 +65,8 @@ void CreateCluster(Call& c) {
       return;
     }
   }
-  const model::KubeVersion* version = cfg.MasterVersion.empty() ? DefaultVersion(c.a) : FindVersion(c.a, cfg.MasterVersion);
+  const model::KubeVersion* version =
+      cfg.MasterVersion.empty() ? DefaultVersion(c.a) : FindVersion(c.a, cfg.MasterVersion);
   if (!version) {
     BadRequest(c, "The Kubernetes version " + cfg.MasterVersion + " is not supported.", "E0149");
     return;
@@ -153,10 +154,12 @@ void UpdateCluster(Call& c) {
     BadRequest(c, "The master cannot be downgraded from " + current + " to " + target + ".", "E0153");
     return;
   }
-  auto minorOf = [&](const std::string& s) { auto n = parts(s); return n.size() > 1 ? n[0] * 1000 + n[1] : 0; };
+  auto minorOf = [&](const std::string& s) {
+    auto n = parts(s);
+    return n.size() > 1 ? n[0] * 1000 + n[1] : 0;
+  };
   if (!cmd.Force && minorOf(target) - minorOf(current) > 2) {
-    BadRequest(c, "The master can be updated by at most two minor versions at a time; use force to override.",
-               "E0154");
+    BadRequest(c, "The master can be updated by at most two minor versions at a time; use force to override.", "E0154");
     return;
   }
   // The master takes the version at once; the workers are now behind it.
@@ -174,7 +177,8 @@ void RemoveCluster(Call& c) {
   bool deleteResources = c.req.get_param_value("deleteResources") == "true";
   auto& subs = c.a.subnets;
   if (deleteResources)
-    subs.erase(std::remove_if(subs.begin(), subs.end(), [&](const model::Subnet& s) { return s.Properties.BoundCluster == id; }),
+    subs.erase(std::remove_if(subs.begin(), subs.end(),
+                              [&](const model::Subnet& s) { return s.Properties.BoundCluster == id; }),
                subs.end());
   else
     for (auto& s : subs)

@@ -34,15 +34,14 @@ void AttachSubnet(model::Cluster& c, const std::string& vlanID, model::SubnetCon
 
 std::vector<model::ALBConfig> MakeALBs(const std::string& clusterID, const std::string& datacenter,
                                        const std::string& created);
-model::LoggingConfigExtension MakeLogging(const std::string& logSource, const std::string& ns,
-                                          const std::string& type, const std::string& host, std::int64_t port,
-                                          const std::string& id);
+model::LoggingConfigExtension MakeLogging(const std::string& logSource, const std::string& ns, const std::string& type,
+                                          const std::string& host, std::int64_t port, const std::string& id);
 std::vector<std::string> LogSourcePaths(const std::string& logSource);
 
 // The cluster's client configuration: a kube-config YAML and the certificate files.
 struct KubeConfigFiles {
-  std::string yamlName, yaml;          // with the certificates referred to by file name
-  std::string inlineYaml;              // with the certificates inlined
+  std::string yamlName, yaml;  // with the certificates referred to by file name
+  std::string inlineYaml;      // with the certificates inlined
   std::string caName, caPem;
   std::string adminCertPem, adminKeyPem;  // admin only
 };

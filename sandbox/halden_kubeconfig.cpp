@@ -21,19 +21,30 @@ std::string YAML(const model::Cluster& c, bool admin, const KubeConfigFiles& f, 
        "\n    namespace: default\ncurrent-context: " + c.Name + "\nkind: Config\nusers:\n- name: " + user +
        "\n  user:\n";
   if (admin) {
-    y += inlined ? "    client-certificate-data: " + Base64Encode(f.adminCertPem) + "\n    client-key-data: " +
-                       Base64Encode(f.adminKeyPem) + "\n"
+    y += inlined ? "    client-certificate-data: " + Base64Encode(f.adminCertPem) +
+                       "\n    client-key-data: " + Base64Encode(f.adminKeyPem) + "\n"
                  : "    client-certificate: admin.pem\n    client-key: admin-key.pem\n";
   } else {
     // The issuer's CA is inlined in both forms: clients do not resolve the provider's
     // file names against the configuration's folder.
     y += "    auth-provider:\n      name: oidc\n      config:\n"
-         "        client-id: " + oidc.clientID + "\n"
-         "        client-secret: " + oidc.clientSecret + "\n"
-         "        id-token: " + oidc.idToken + "\n"
-         "        refresh-token: " + oidc.refreshToken + "\n"
-         "        idp-issuer-url: " + oidc.issuerURL + "\n"
-         "        idp-certificate-authority-data: " + Base64Encode(oidc.issuerCAPem) + "\n";
+         "        client-id: " +
+         oidc.clientID +
+         "\n"
+         "        client-secret: " +
+         oidc.clientSecret +
+         "\n"
+         "        id-token: " +
+         oidc.idToken +
+         "\n"
+         "        refresh-token: " +
+         oidc.refreshToken +
+         "\n"
+         "        idp-issuer-url: " +
+         oidc.issuerURL +
+         "\n"
+         "        idp-certificate-authority-data: " +
+         Base64Encode(oidc.issuerCAPem) + "\n";
   }
   return y;
 }
@@ -54,8 +65,12 @@ Result<KubeConfigFiles> MakeKubeConfig(Sandbox& sandbox, const model::Cluster& c
     out.adminKeyPem = credentials->second;
   } else {
     const Options& o = sandbox.options();
-    oidc = {o.oidcClientID, o.oidcClientSecret, sandbox.MakeIDToken(c.ID, subject),
-            sandbox.IssueOIDCRefreshToken(c.ID, subject), sandbox.IdentityIssuer(), sandbox.CAPEM()};
+    oidc = {o.oidcClientID,
+            o.oidcClientSecret,
+            sandbox.MakeIDToken(c.ID, subject),
+            sandbox.IssueOIDCRefreshToken(c.ID, subject),
+            sandbox.IdentityIssuer(),
+            sandbox.CAPEM()};
   }
   out.yamlName = "kube-config-" + c.DataCenter + "-" + c.Name + ".yml";
   out.yaml = YAML(c, admin, out, oidc, false);
@@ -86,8 +101,8 @@ Result<std::string> MakeKubeConfigZip(const KubeConfigFiles& f, const std::strin
   }
   std::string error;
   zip_int64_t dir = zip_dir_add(za, top.c_str(), ZIP_FL_ENC_UTF_8);
-  if (dir < 0 || zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(dir), 0, ZIP_OPSYS_UNIX,
-                                                  (040755u) << 16) < 0)
+  if (dir < 0 ||
+      zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(dir), 0, ZIP_OPSYS_UNIX, (040755u) << 16) < 0)
     error = "cannot add the directory to the zip archive";
   for (const auto& e : entries) {
     if (!error.empty()) break;

@@ -27,8 +27,10 @@ bool ValidLogging(Call& c, const model::NamespaceConfig& cfg) {
 
 bool ValidLogSource(Call& c, const std::string& source) {
   if (std::find(kLogSources.begin(), kLogSources.end(), source) != kLogSources.end()) return true;
-  BadRequest(c, "The log source '" + source + "' is not supported; use namespaces, kubernetes, ingress, worker or application.",
-             "E0183");
+  BadRequest(
+      c,
+      "The log source '" + source + "' is not supported; use namespaces, kubernetes, ingress, worker or application.",
+      "E0183");
   return false;
 }
 
@@ -84,7 +86,8 @@ void UpdateLogging(Call& c) {
   }
   // A namespace configuration is made by its first update.
   std::string h = RandomHexID(16);
-  std::string id = h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+  std::string id =
+      h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
   auto e = MakeLogging("namespaces", key, cfg.LoggingType, cfg.Hostname, cfg.Port, id);
   hc->logging.push_back(e);
   SendRecord(c.res, 200, e);

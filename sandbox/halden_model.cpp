@@ -70,8 +70,7 @@ model::Subnet MakePortableSubnet(HaldenAccount& a, const std::string& vlanID, bo
   s.ID = std::to_string(1600000 + n);
   s.Type = isPublic ? "public" : "private";
   s.VLANID = vlanID;
-  std::string net = isPublic ? "169.60." + std::to_string(n % 256) + "."
-                             : "10.130." + std::to_string(n % 256) + ".";
+  std::string net = isPublic ? "169.60." + std::to_string(n % 256) + "." : "10.130." + std::to_string(n % 256) + ".";
   int prefix = 32;
   for (int v = size; v > 1; v /= 2) --prefix;
   for (int i = 0; i < size; ++i) s.IPAddresses.push_back(net + std::to_string(i));

@@ -115,23 +115,23 @@ HaldenCluster MakeCluster(HaldenAccount& a, const ClusterSpec& s) {
 }
 
 void AddDefaultClusters(HaldenAccount& a) {
-  a.clusters.push_back(MakeCluster(a, {"a3f1c9e27b5d4e0f8c6b2d1e9f0a7c34", "mycluster", "mil01", false, "1.7.4_1502",
-                                       "1.7.4", "2017-08-01T10:00:00+0000", "normal", 1, "free", "1.7.4_1502",
-                                       "1.7.4"}));
-  HaldenCluster prod = MakeCluster(a, {"5e8d2b7c41f94a6e9d3c0b1a2f7e6d58", "prod-east", "dal10", true, "1.7.4_1502",
-                                       "1.7.4", "2017-07-12T08:31:02+0000", "normal", 3, "b2c.4x16", "1.7.4_1502",
-                                       "1.7.4"});
+  a.clusters.push_back(
+      MakeCluster(a, {"a3f1c9e27b5d4e0f8c6b2d1e9f0a7c34", "mycluster", "mil01", false, "1.7.4_1502", "1.7.4",
+                      "2017-08-01T10:00:00+0000", "normal", 1, "free", "1.7.4_1502", "1.7.4"}));
+  HaldenCluster prod =
+      MakeCluster(a, {"5e8d2b7c41f94a6e9d3c0b1a2f7e6d58", "prod-east", "dal10", true, "1.7.4_1502", "1.7.4",
+                      "2017-07-12T08:31:02+0000", "normal", 3, "b2c.4x16", "1.7.4_1502", "1.7.4"});
   prod.services.push_back({"orders-db", "f6d1c2b3-4a5e-4f60-8a7b-9c0d1e2f3a4b", "kube-orders-db", "default"});
   prod.logging.push_back(MakeLogging("namespaces", "default", "syslog", "logs.orvex.example", 514, "ns-default-1"));
-  prod.logging.push_back(MakeLogging("kubernetes", "", "syslog", "logs.orvex.example", 6514,
-                                     "0e9b5c3a-6f1d-4a7e-b2c8-d4e6f8a0b1c2"));
+  prod.logging.push_back(
+      MakeLogging("kubernetes", "", "syslog", "logs.orvex.example", 6514, "0e9b5c3a-6f1d-4a7e-b2c8-d4e6f8a0b1c2"));
   a.clusters.push_back(prod);
-  a.clusters.push_back(MakeCluster(a, {"c7b3e1d94a2f4c8b9e5d6a0f1b2c3d47", "staging", "fra02", true, "1.5.6_1500",
-                                       "1.7.4", "2017-06-20T14:05:44+0000", "normal", 2, "u2c.2x4", "1.5.6_1500",
-                                       "1.5.6"}));
-  HaldenCluster legacy = MakeCluster(a, {"d2a9f7c15e3b4d6a8c0e1f2b3a4d5e69", "legacy-batch", "tok02", true,
-                                         "1.5.6_1500", "1.8.2", "2017-03-02T09:12:40+0000", "warning", 2,
-                                         "b2c.16x64", "1.5.6_1500", "1.8.2"});
+  a.clusters.push_back(
+      MakeCluster(a, {"c7b3e1d94a2f4c8b9e5d6a0f1b2c3d47", "staging", "fra02", true, "1.5.6_1500", "1.7.4",
+                      "2017-06-20T14:05:44+0000", "normal", 2, "u2c.2x4", "1.5.6_1500", "1.5.6"}));
+  HaldenCluster legacy =
+      MakeCluster(a, {"d2a9f7c15e3b4d6a8c0e1f2b3a4d5e69", "legacy-batch", "tok02", true, "1.5.6_1500", "1.8.2",
+                      "2017-03-02T09:12:40+0000", "warning", 2, "b2c.16x64", "1.5.6_1500", "1.8.2"});
   legacy.workers[1].State = "critical";
   legacy.workers[1].Status = "Not Ready";
   legacy.workers[1].ErrorMessage = "The worker node cannot reach the Kubernetes master.";
@@ -142,8 +142,9 @@ void AddDefaultClusters(HaldenAccount& a) {
 void AddDedicatedClusters(HaldenAccount& a) {
   a.dedicated = model::DedicatedConfig{"dedicated.orvex.example", "10.140.12.5"};
   a.dedicatedDatacenters = {"dal10", "dal12"};
-  HaldenCluster c = MakeCluster(a, {"e4b6d8f0a2c14e3f9b7d5c1a0e2f4b68", "ded-prod", "dal10", true, "1.7.4_1502", "1.7.4",
-                                    "2017-07-30T16:20:00+0000", "normal", 2, "b2c.4x16", "1.7.4_1502", "1.7.4"});
+  HaldenCluster c =
+      MakeCluster(a, {"e4b6d8f0a2c14e3f9b7d5c1a0e2f4b68", "ded-prod", "dal10", true, "1.7.4_1502", "1.7.4",
+                      "2017-07-30T16:20:00+0000", "normal", 2, "b2c.4x16", "1.7.4_1502", "1.7.4"});
   for (auto& w : c.workers) w.Isolation = "private";
   c.services.push_back({"ded-cache", "0b1c2d3e-4f5a-4b6c-8d7e-9f0a1b2c3d4e", "kube-ded-cache", "default"});
   a.clusters.push_back(c);
@@ -158,10 +159,10 @@ void AddLargeClusters(HaldenAccount& a, int count) {
     const std::string& dc = a.datacenters[static_cast<std::size_t>(i) % a.datacenters.size()];
     bool paid = i % 4 != 0;
     bool pending = i % 7 == 0;
-    a.clusters.push_back(MakeCluster(a, {id, name, dc, paid, pending ? "1.5.6_1500" : "1.7.4_1502",
-                                         pending ? "1.7.4" : "1.7.4", "2017-08-01T10:00:00+0000", "normal",
-                                         paid ? 1 + i % 3 : 1, paid ? "b2c.4x16" : "free",
-                                         pending ? "1.5.6_1500" : "1.7.4_1502", pending ? "1.5.6" : "1.7.4"}));
+    a.clusters.push_back(
+        MakeCluster(a, {id, name, dc, paid, pending ? "1.5.6_1500" : "1.7.4_1502", pending ? "1.7.4" : "1.7.4",
+                        "2017-08-01T10:00:00+0000", "normal", paid ? 1 + i % 3 : 1, paid ? "b2c.4x16" : "free",
+                        pending ? "1.5.6_1500" : "1.7.4_1502", pending ? "1.5.6" : "1.7.4"}));
   }
 }
 
@@ -203,10 +204,10 @@ Result<HaldenAccount> ParseHaldenAccount(const std::string& json) {
   const nlohmann::json& doc = parsed->tree;
   if (!doc.is_object()) return Error{"the account document is not a JSON object"};
   HaldenAccount a = MakeHaldenAccount(HaldenSeed::Empty);
-  for (const Status& s : {ReadList(doc, "messages", a.messages), ReadList(doc, "kubeVersions", a.kubeVersions),
-                          ReadList(doc, "datacenters", a.datacenters),
-                          ReadList(doc, "dedicatedDatacenters", a.dedicatedDatacenters),
-                          ReadList(doc, "albTypes", a.albTypes)})
+  for (const Status& s :
+       {ReadList(doc, "messages", a.messages), ReadList(doc, "kubeVersions", a.kubeVersions),
+        ReadList(doc, "datacenters", a.datacenters), ReadList(doc, "dedicatedDatacenters", a.dedicatedDatacenters),
+        ReadList(doc, "albTypes", a.albTypes)})
     KF_TRY(s);
   if (doc.contains("dedicated") && !doc["dedicated"].is_null()) {
     model::DedicatedConfig d;

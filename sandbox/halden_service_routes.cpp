@@ -24,7 +24,8 @@ void Bind(Call& c, bool dedicated) {
     return;
   }
   for (const auto& s : hc->services)
-    if (s.Namespace == rq.NamespaceID && (s.ServiceName == rq.ServiceInstanceNameOrID || s.ServiceID == rq.ServiceInstanceNameOrID)) {
+    if (s.Namespace == rq.NamespaceID &&
+        (s.ServiceName == rq.ServiceInstanceNameOrID || s.ServiceID == rq.ServiceInstanceNameOrID)) {
       Fail(c.res, 409, "E0171", "The service instance is already bound to the namespace " + rq.NamespaceID + ".",
            "Provisioning");
       return;
@@ -32,7 +33,8 @@ void Bind(Call& c, bool dedicated) {
   model::BoundService b;
   b.ServiceName = rq.ServiceInstanceNameOrID;
   std::string h = RandomHexID(16);
-  b.ServiceID = h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+  b.ServiceID =
+      h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
   b.ServiceKeyName = dedicated ? rq.ServiceKeyGUID : "kube-" + rq.ServiceInstanceNameOrID;
   b.Namespace = rq.NamespaceID;
   hc->services.push_back(b);

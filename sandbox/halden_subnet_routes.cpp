@@ -118,8 +118,8 @@ void RemoveUserSubnet(Call& c) {
       }
     }
   }
-  Fail(c.res, 404, "E0167", "No user-managed subnet " + c.args[1] + " on VLAN " + c.args[2] + " is bound to the cluster.",
-       "Provisioning");
+  Fail(c.res, 404, "E0167",
+       "No user-managed subnet " + c.args[1] + " on VLAN " + c.args[2] + " is bound to the cluster.", "Provisioning");
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ std::string Mac(const std::string& key, const std::string& signingInput) {
 }
 
 std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 // The claims of a token signed with `key` that has not expired.
@@ -58,12 +57,8 @@ Status Sandbox::VerifyAccessToken(const std::string& token) const {
 std::string Sandbox::MakeIDToken(const std::string& clusterID, const std::string& subject) const {
   std::int64_t now = Now();
   nlohmann::json header = {{"alg", "HS256"}, {"typ", "JWT"}};
-  nlohmann::json claims = {{"iss", IdentityIssuer()},
-                           {"sub", subject},
-                           {"aud", options_.oidcClientID},
-                           {"cluster", clusterID},
-                           {"iat", now},
-                           {"exp", now + options_.idTokenLifetime.count()},
+  nlohmann::json claims = {{"iss", IdentityIssuer()}, {"sub", subject}, {"aud", options_.oidcClientID},
+                           {"cluster", clusterID},    {"iat", now},     {"exp", now + options_.idTokenLifetime.count()},
                            {"jti", RandomHex(8)}};
   std::string signingInput = Base64Encode(header.dump(), Base64Alphabet::URL, Padding::Without) + "." +
                              Base64Encode(claims.dump(), Base64Alphabet::URL, Padding::Without);

@@ -13,11 +13,12 @@
 namespace {
 
 void Usage() {
-  std::cerr << "usage: kf-sandbox [--http | --http1-only] [--address-file PATH] [--seed default|dedicated|empty|large[:N]]\n"
-               "                  [--seed-size N] [--seed-file PATH] [--signed-in-home DIR [--expired-token]]\n"
-               "                  [--id-token-lifetime SECONDS]\n"
-               "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n"
-               "HTTPS offers HTTP/2 and HTTP/1.1 (through nghttpx); --http1-only: HTTP/1.1 alone.\n";
+  std::cerr
+      << "usage: kf-sandbox [--http | --http1-only] [--address-file PATH] [--seed default|dedicated|empty|large[:N]]\n"
+         "                  [--seed-size N] [--seed-file PATH] [--signed-in-home DIR [--expired-token]]\n"
+         "                  [--id-token-lifetime SECONDS]\n"
+         "Serves on an ephemeral port of 127.0.0.1 and prints its address and CA file.\n"
+         "HTTPS offers HTTP/2 and HTTP/1.1 (through nghttpx); --http1-only: HTTP/1.1 alone.\n";
 }
 
 }  // namespace

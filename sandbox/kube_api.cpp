@@ -26,8 +26,8 @@ void SendJSON(httplib::Response& res, int status, const json& doc) {
 // The API's own error document, which clients print as "Error from server (Reason): message".
 void SendStatus(httplib::Response& res, int code, const std::string& reason, const std::string& message,
                 json details = nullptr) {
-  json doc = {{"kind", "Status"},      {"apiVersion", "v1"}, {"metadata", json::object()},
-              {"status", "Failure"},   {"message", message}, {"reason", reason},
+  json doc = {{"kind", "Status"},    {"apiVersion", "v1"}, {"metadata", json::object()},
+              {"status", "Failure"}, {"message", message}, {"reason", reason},
               {"code", code}};
   if (!details.is_null()) doc["details"] = std::move(details);
   SendJSON(res, code, doc);
@@ -110,10 +110,8 @@ std::string UID(const std::string& seed) {
 }
 
 json Metadata(const std::string& name, const std::string& created, const std::string& clusterID) {
-  return {{"name", name},
-          {"uid", UID(clusterID + "/" + name)},
-          {"resourceVersion", "1"},
-          {"creationTimestamp", created}};
+  return {
+      {"name", name}, {"uid", UID(clusterID + "/" + name)}, {"resourceVersion", "1"}, {"creationTimestamp", created}};
 }
 
 struct Column {
@@ -126,8 +124,8 @@ struct Column {
 json Table(const std::vector<Column>& columns, const std::vector<std::pair<json, json>>& rows) {
   json defs = json::array();
   for (const auto& c : columns)
-    defs.push_back({{"name", c.name}, {"type", c.type}, {"format", c.format}, {"description", ""},
-                    {"priority", c.priority}});
+    defs.push_back(
+        {{"name", c.name}, {"type", c.type}, {"format", c.format}, {"description", ""}, {"priority", c.priority}});
   json out = json::array();
   for (const auto& [cells, metadata] : rows) {
     json object = {{"kind", "PartialObjectMetadata"}, {"apiVersion", "meta.k8s.io/v1"}, {"metadata", metadata}};
@@ -198,16 +196,16 @@ std::pair<json, json> NodeRow(const json& node) {
   return {cells, meta};
 }
 
-const std::vector<Column> kNodeColumns = {
-    {"Name", "string", "name", 0},           {"Status", "string", "", 0},        {"Roles", "string", "", 0},
-    {"Age", "string", "", 0},                {"Version", "string", "", 0},       {"Internal-IP", "string", "", 1},
-    {"External-IP", "string", "", 1},        {"OS-Image", "string", "", 1},      {"Kernel-Version", "string", "", 1},
-    {"Container-Runtime", "string", "", 1}};
+const std::vector<Column> kNodeColumns = {{"Name", "string", "name", 0},       {"Status", "string", "", 0},
+                                          {"Roles", "string", "", 0},          {"Age", "string", "", 0},
+                                          {"Version", "string", "", 0},        {"Internal-IP", "string", "", 1},
+                                          {"External-IP", "string", "", 1},    {"OS-Image", "string", "", 1},
+                                          {"Kernel-Version", "string", "", 1}, {"Container-Runtime", "string", "", 1}};
 const std::vector<Column> kNamespaceColumns = {
     {"Name", "string", "name", 0}, {"Status", "string", "", 0}, {"Age", "string", "", 0}};
-const std::vector<Column> kPodColumns = {{"Name", "string", "name", 0},     {"Ready", "string", "", 0},
-                                         {"Status", "string", "", 0},       {"Restarts", "string", "", 0},
-                                         {"Age", "string", "", 0},          {"IP", "string", "", 1},
+const std::vector<Column> kPodColumns = {{"Name", "string", "name", 0}, {"Ready", "string", "", 0},
+                                         {"Status", "string", "", 0},   {"Restarts", "string", "", 0},
+                                         {"Age", "string", "", 0},      {"IP", "string", "", 1},
                                          {"Node", "string", "", 1}};
 
 const char* const kNamespaces[] = {"default", "kube-public", "kube-system"};
@@ -223,7 +221,8 @@ json Namespace(const HaldenCluster& hc, const std::string& name) {
 }
 
 std::pair<json, json> NamespaceRow(const json& ns) {
-  return {{ns["metadata"]["name"], ns["status"]["phase"], Age(ns["metadata"]["creationTimestamp"].get<std::string>())}, ns["metadata"]};
+  return {{ns["metadata"]["name"], ns["status"]["phase"], Age(ns["metadata"]["creationTimestamp"].get<std::string>())},
+          ns["metadata"]};
 }
 
 json List(const char* kind, json items) {
@@ -232,8 +231,8 @@ json List(const char* kind, json items) {
 
 json APIResources() {
   auto resource = [](const char* name, const char* singular, bool namespaced, const char* kind, const char* shortName) {
-    return json{{"name", name},         {"singularName", singular}, {"namespaced", namespaced},
-                {"kind", kind},         {"verbs", {"get", "list"}}, {"shortNames", {shortName}}};
+    return json{{"name", name}, {"singularName", singular}, {"namespaced", namespaced},
+                {"kind", kind}, {"verbs", {"get", "list"}}, {"shortNames", {shortName}}};
   };
   json pods = resource("pods", "pod", true, "Pod", "po");
   pods["categories"] = {"all"};
@@ -248,14 +247,10 @@ json Version(const HaldenCluster& hc) {
   std::string v = PlainVersion(hc.cluster.MasterVersion);
   std::string major = v.substr(0, v.find('.'));
   std::string rest = v.find('.') == std::string::npos ? "" : v.substr(v.find('.') + 1);
-  return {{"major", major},
-          {"minor", rest.substr(0, rest.find('.'))},
-          {"gitVersion", "v" + v},
-          {"gitCommit", UID(v).substr(0, 8)},
-          {"gitTreeState", "clean"},
-          {"buildDate", Timestamp(hc.cluster.CreatedDate)},
-          {"goVersion", "go1.23.6"},
-          {"compiler", "gc"},
+  return {{"major", major},           {"minor", rest.substr(0, rest.find('.'))},
+          {"gitVersion", "v" + v},    {"gitCommit", UID(v).substr(0, 8)},
+          {"gitTreeState", "clean"},  {"buildDate", Timestamp(hc.cluster.CreatedDate)},
+          {"goVersion", "go1.23.6"},  {"compiler", "gc"},
           {"platform", "linux/amd64"}};
 }
 
@@ -288,8 +283,7 @@ struct Target {
 std::optional<Target> ParseTarget(const std::vector<std::string>& s) {
   // s: the segments after "api", "v1"
   if (s.size() == 1 || s.size() == 2) {
-    if (s[0] == "nodes" || s[0] == "namespaces" || s[0] == "pods")
-      return Target{s[0], "", s.size() == 2 ? s[1] : ""};
+    if (s[0] == "nodes" || s[0] == "namespaces" || s[0] == "pods") return Target{s[0], "", s.size() == 2 ? s[1] : ""};
   }
   if ((s.size() == 3 || s.size() == 4) && s[0] == "namespaces" && s[2] == "pods")
     return Target{"pods", s[1], s.size() == 4 ? s[3] : ""};
@@ -303,8 +297,9 @@ void ServeResource(const HaldenCluster& hc, const Target& t, bool table, httplib
   };
   bool knownNamespace = t.ns.empty();
   for (const char* ns : kNamespaces) knownNamespace = knownNamespace || t.ns == ns;
-  if (!knownNamespace) return SendStatus(res, 404, "NotFound", "namespaces \"" + t.ns + "\" not found",
-                                         {{"name", t.ns}, {"kind", "namespaces"}});
+  if (!knownNamespace)
+    return SendStatus(res, 404, "NotFound", "namespaces \"" + t.ns + "\" not found",
+                      {{"name", t.ns}, {"kind", "namespaces"}});
   // The named object, the list, or either as the Table that `kubectl get` asks for.
   auto send = [&](const json& items, const char* listKind, const std::vector<Column>& columns,
                   std::pair<json, json> (*row)(const json&)) {
@@ -349,11 +344,12 @@ void ServeClusterAPI(Sandbox& sb, const httplib::Request& req, httplib::Response
   // JSON type, as from a server older than it, and fall back to the legacy requests.
   if (req.method == "GET" && s.size() == 1 && s[0] == "version") return SendJSON(res, 200, Version(*hc));
   if (req.method == "GET" && s.size() == 1 && s[0] == "api")
-    return SendJSON(res, 200,
-                    {{"kind", "APIVersions"},
-                     {"versions", {"v1"}},
-                     {"serverAddressByClientCIDRs",
-                      {{{"clientCIDR", "0.0.0.0/0"}, {"serverAddress", "127.0.0.1:" + std::to_string(req.local_port)}}}}});
+    return SendJSON(
+        res, 200,
+        {{"kind", "APIVersions"},
+         {"versions", {"v1"}},
+         {"serverAddressByClientCIDRs",
+          {{{"clientCIDR", "0.0.0.0/0"}, {"serverAddress", "127.0.0.1:" + std::to_string(req.local_port)}}}}});
   if (req.method == "GET" && s.size() == 1 && s[0] == "apis")
     return SendJSON(res, 200, {{"kind", "APIGroupList"}, {"apiVersion", "v1"}, {"groups", json::array()}});
   if (req.method == "GET" && s.size() == 2 && s[0] == "api" && s[1] == "v1") return SendJSON(res, 200, APIResources());

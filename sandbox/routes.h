@@ -5,7 +5,7 @@ namespace kf::sandbox {
 
 class Sandbox;
 
-void InstallProbeRoutes(Sandbox& sandbox);       // "/{version}/config"
+void InstallProbeRoutes(Sandbox& sandbox);  // "/{version}/config"
 // IAM "/oidc/token", UAA "/oauth/token", the clusters' OpenID Connect provider "/identity/..."
 void InstallTokenRoutes(Sandbox& sandbox);
 void InstallRepositoryRoutes(Sandbox& sandbox);  // "/cir/list/kubeforge"

@@ -1,12 +1,12 @@
 #include "sandbox.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
 #include <zlib.h>
+#include <nlohmann/json.hpp>
 
 #include "base/encoding.h"
 #include "certs.h"
@@ -66,7 +66,6 @@ std::string UrlDecode(const std::string& s) {
   }
   return out;
 }
-
 
 // The clusters' listener asks every client for a certificate and lets the handshake
 // succeed whatever it sends: as on a Kubernetes API server, a missing or foreign
@@ -238,15 +237,15 @@ Status Sandbox::Start() {
   }
   routes_.clear();
 
-  Result<int> port = ServeOnLoopback(*server_, thread_, {"cannot bind a port on 127.0.0.1",
-                                                       "the server stopped before it was ready"});
+  Result<int> port =
+      ServeOnLoopback(*server_, thread_, {"cannot bind a port on 127.0.0.1", "the server stopped before it was ready"});
   KF_TRY(port);
   listenerPort_ = port_ = *port;
   if (options_.tls && options_.http2) {
     front_ = std::make_unique<Http2Front>();
-    Status front = front_->Start(listenerPort_, {.certificate = tmpDir_ + "/server.pem",
-                                                 .key = tmpDir_ + "/server-key.pem",
-                                                 .log = tmpDir_ + "/nghttpx.log"});
+    Status front = front_->Start(
+        listenerPort_,
+        {.certificate = tmpDir_ + "/server.pem", .key = tmpDir_ + "/server-key.pem", .log = tmpDir_ + "/nghttpx.log"});
     if (!front) return front;
     port_ = front_->Port();
   }
@@ -271,9 +270,9 @@ Status Sandbox::startClusterAPI() {
   clusterServer_->Put(".*", serve);
   clusterServer_->Patch(".*", serve);
   clusterServer_->Delete(".*", serve);
-  Result<int> port = ServeOnLoopback(*clusterServer_, clusterThread_,
-                                     {"cannot bind a port on 127.0.0.1 for the clusters",
-                                      "the clusters' server stopped before it was ready"});
+  Result<int> port = ServeOnLoopback(
+      *clusterServer_, clusterThread_,
+      {"cannot bind a port on 127.0.0.1 for the clusters", "the clusters' server stopped before it was ready"});
   KF_TRY(port);
   clusterPort_ = *port;
   halden_->SetClusterAPI(ClusterAPIURL());
@@ -366,13 +365,12 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
     RecordedRequest rec;
     rec.headers = req.headers;
     // Behind nghttpx the peer is nghttpx, whose connections serve any client's requests.
-    std::optional<Forwarded> forwarded =
-        options_.tls && options_.http2 ? TakeForwarded(rec.headers) : std::nullopt;
-    std::string key = forwarded ? "client " + forwarded->connection
-                                : req.remote_addr + ":" + std::to_string(req.remote_port);
+    std::optional<Forwarded> forwarded = options_.tls && options_.http2 ? TakeForwarded(rec.headers) : std::nullopt;
+    std::string key =
+        forwarded ? "client " + forwarded->connection : req.remote_addr + ":" + std::to_string(req.remote_port);
     auto conn = connections_.find(key);
-    int number = conn != connections_.end() ? conn->second
-                                            : (connections_[key] = static_cast<int>(connections_.size()) + 1);
+    int number =
+        conn != connections_.end() ? conn->second : (connections_[key] = static_cast<int>(connections_.size()) + 1);
     rec.method = req.method;
     rec.target = req.target;
     rec.path = req.path;
@@ -409,14 +407,15 @@ void Sandbox::dispatch(const Handler& handler, const httplib::Request& req, http
   if (scripted->resetMidBody) {
     std::size_t promised = scripted->body.size() * 2 + 16;
     int peerPort = req.remote_port;
-    res.set_content_provider(promised, scripted->contentType,
-                             [this, body = scripted->body, peerPort](std::size_t, std::size_t, httplib::DataSink& sink) {
-                               sink.write(body.data(), body.size());
-                               // let the client read the status line and the first bytes first
-                               waitOrStop(std::chrono::milliseconds(200));
-                               ResetConnection(listenerPort_, peerPort);
-                               return false;
-                             });
+    res.set_content_provider(
+        promised, scripted->contentType,
+        [this, body = scripted->body, peerPort](std::size_t, std::size_t, httplib::DataSink& sink) {
+          sink.write(body.data(), body.size());
+          // let the client read the status line and the first bytes first
+          waitOrStop(std::chrono::milliseconds(200));
+          ResetConnection(listenerPort_, peerPort);
+          return false;
+        });
     return;
   }
   if (scripted->dropConnection) {
@@ -438,7 +437,7 @@ std::string Sandbox::MakeAccessToken(std::chrono::seconds lifetime, const std::s
                            {"exp", (now + lifetime).count()},
                            {"jti", RandomHex(8)}};
   std::string signingInput = Base64Encode(header.dump(), Base64Alphabet::URL, Padding::Without) + "." +
-                            Base64Encode(claims.dump(), Base64Alphabet::URL, Padding::Without);
+                             Base64Encode(claims.dump(), Base64Alphabet::URL, Padding::Without);
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int macLen = 0;
   HMAC(EVP_sha256(), hmacKey_.data(), static_cast<int>(hmacKey_.size()),

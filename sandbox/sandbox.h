@@ -4,14 +4,14 @@
 // other files install. It records every request and lets tests script answers.
 #include <chrono>
 #include <condition_variable>
-#include <set>
-#include <thread>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <httplib.h>
@@ -26,8 +26,8 @@ struct RecordedRequest {
   std::string path;
   httplib::Headers headers;
   std::string body;
-  int connection = 0;  // 1, 2, ...: which client connection carried it
-  std::string protocol;  // the client's: "HTTP/2" or "HTTP/1.1"
+  int connection = 0;                              // 1, 2, ...: which client connection carried it
+  std::string protocol;                            // the client's: "HTTP/2" or "HTTP/1.1"
   std::chrono::steady_clock::time_point received;  // when the sandbox read it
   std::string Header(const std::string& name) const;
   // The form-encoded body as name -> values.
@@ -107,8 +107,8 @@ class Sandbox {
   Status Start();
   void Stop();
 
-  std::string BaseURL() const;  // "https://127.0.0.1:PORT" (or http)
-  int Port() const { return port_; }  // what clients connect to (nghttpx's with HTTP/2)
+  std::string BaseURL() const;                    // "https://127.0.0.1:PORT" (or http)
+  int Port() const { return port_; }              // what clients connect to (nghttpx's with HTTP/2)
   std::string CAFile() const { return caFile_; }  // PEM of the CA; empty without TLS
   std::string CAPEM() const { return caPem_; }
 

@@ -114,8 +114,9 @@ void ForwardProxy::serve(UniqueFd client) {
   std::string line = head.substr(0, head.find("\r\n"));
   record(line);
   if (line.rfind("CONNECT ", 0) != 0) {
-    SendAll(client.get(), "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
-                          "Connection: close\r\n\r\n{}");
+    SendAll(client.get(),
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+            "Connection: close\r\n\r\n{}");
     return;
   }
   std::string authority = line.substr(8, line.find(' ', 8) - 8);

@@ -92,12 +92,9 @@ void IAMToken(Sandbox& sb, const httplib::Request& req, httplib::Response& res) 
   IssuedTokens issued{sb.MakeAccessToken(lifetime), sb.IssueRefreshToken("iam"),
                       sb.MakeAccessToken(lifetime, "sandbox-uaa-user"), sb.IssueRefreshToken("uaa")};
   sb.RecordIssued(issued);
-  nlohmann::json doc = {{"access_token", issued.iam},
-                        {"refresh_token", issued.iamRefresh},
-                        {"uaa_token", issued.uaa},
-                        {"uaa_refresh_token", issued.uaaRefresh},
-                        {"token_type", "Bearer"},
-                        {"expires_in", lifetime.count()}};
+  nlohmann::json doc = {{"access_token", issued.iam}, {"refresh_token", issued.iamRefresh},
+                        {"uaa_token", issued.uaa},    {"uaa_refresh_token", issued.uaaRefresh},
+                        {"token_type", "Bearer"},     {"expires_in", lifetime.count()}};
   res.set_content(doc.dump(), "application/json");
 }
 
@@ -145,8 +142,9 @@ void UAAToken(Sandbox& sb, const httplib::Request& req, httplib::Response& res) 
 void OIDCToken(Sandbox& sb, const httplib::Request& req, httplib::Response& res) {
   const Options& o = sb.options();
   RecordedRequest rec = View(req);
-  bool client = rec.Header("Authorization") == BasicAuthorization(o.oidcClientID, o.oidcClientSecret) ||
-                (FormValue(rec, "client_id") == o.oidcClientID && FormValue(rec, "client_secret") == o.oidcClientSecret);
+  bool client =
+      rec.Header("Authorization") == BasicAuthorization(o.oidcClientID, o.oidcClientSecret) ||
+      (FormValue(rec, "client_id") == o.oidcClientID && FormValue(rec, "client_secret") == o.oidcClientSecret);
   if (!client) return UAAError(res, 401, "invalid_client", "Client authentication failed");
   if (FormValue(rec, "grant_type") != "refresh_token")
     return UAAError(res, 400, "unsupported_grant_type", "Only the refresh_token grant is supported");

@@ -41,8 +41,7 @@ bool Gzip(const std::string& in, std::string& out) {
   z_stream zs{};
   // 16 + MAX_WBITS asks for a gzip wrapper; its header carries no time stamp, so
   // the output is reproducible.
-  if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-    return false;
+  if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
   out.resize(deflateBound(&zs, in.size()) + 32);
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   zs.avail_in = static_cast<uInt>(in.size());
@@ -131,8 +130,8 @@ int main(int argc, char** argv) {
       const std::string n = std::to_string(names.size());
       WriteBytes(src, "kText" + n, layout->text + '\0');  // a NUL after it: never an empty array
       WriteEntries(src, "kEntries" + n, layout->entries);
-      catalogues += "  {" + CString(name) + ", kEntries" + n + ", " + std::to_string(messages->size()) + "u, kText" +
-                    n + "},\n";
+      catalogues +=
+          "  {" + CString(name) + ", kEntries" + n + ", " + std::to_string(messages->size()) + "u, kText" + n + "},\n";
     }
     std::string gz;
     if (!Gzip(content, gz)) {
@@ -151,12 +150,12 @@ int main(int argc, char** argv) {
   if (!compiled.fn.empty() && !names.empty())
     src << "const kf::i18n::CompiledCatalogue kCatalogues[] = {\n" << catalogues << "};\n";
   src << "}  // namespace\n\nnamespace " << files.ns << " {\n\nstd::span<const kf::resources::EmbeddedFile> "
-      << files.fn << "() {\n  return " << (names.empty() ? "{}" : "kFiles") << ";\n}\n\n}  // namespace "
-      << files.ns << "\n";
+      << files.fn << "() {\n  return " << (names.empty() ? "{}" : "kFiles") << ";\n}\n\n}  // namespace " << files.ns
+      << "\n";
   if (!compiled.fn.empty()) {
     src << "\nnamespace " << compiled.ns << " {\n\nstd::span<const kf::i18n::CompiledCatalogue> " << compiled.fn
-        << "() {\n  return " << (names.empty() ? "{}" : "kCatalogues") << ";\n}\n\n}  // namespace "
-        << compiled.ns << "\n";
+        << "() {\n  return " << (names.empty() ? "{}" : "kCatalogues") << ";\n}\n\n}  // namespace " << compiled.ns
+        << "\n";
   }
 
   std::string text = src.str();

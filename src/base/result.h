@@ -48,11 +48,11 @@ class Result {
   Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
   // A plain error joins a result of a richer error type without its extra part.
   template <class B>
-    requires(kRicherError<E> && std::is_same_v<std::decay_t<B>, Error>)
-  Result(B&& error) : v_(std::in_place_index<1>, E(std::forward<B>(error))) {}
+  requires(kRicherError<E>&& std::is_same_v<std::decay_t<B>, Error>) Result(B&& error)
+      : v_(std::in_place_index<1>, E(std::forward<B>(error))) {}
   template <class D>
-    requires kSlicedError<D, E>
-  Result(D&&) = delete;
+  requires kSlicedError<D, E> Result(D&&)
+  = delete;
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -82,15 +82,15 @@ class StatusOf {
   StatusOf() = default;
   StatusOf(E error) : error_(std::move(error)), failed_(true) {}
   template <class B>
-    requires(kRicherError<E> && std::is_same_v<std::decay_t<B>, Error>)
-  StatusOf(B&& error) : error_(std::forward<B>(error)), failed_(true) {}
+  requires(kRicherError<E>&& std::is_same_v<std::decay_t<B>, Error>) StatusOf(B&& error)
+      : error_(std::forward<B>(error)), failed_(true) {}
   // A plain status widens to one of a richer error type.
   template <class B>
-    requires(kRicherError<E> && std::is_same_v<B, Error>)
-  StatusOf(const StatusOf<B>& other) : error_(other.error()), failed_(!other.ok()) {}
+  requires(kRicherError<E>&& std::is_same_v<B, Error>) StatusOf(const StatusOf<B>& other)
+      : error_(other.error()), failed_(!other.ok()) {}
   template <class D>
-    requires kSlicedError<D, E>
-  StatusOf(D&&) = delete;
+  requires kSlicedError<D, E> StatusOf(D&&)
+  = delete;
   static StatusOf Ok() { return StatusOf(); }
 
   bool ok() const { return !failed_; }
@@ -112,9 +112,9 @@ using Status = StatusOf<Error>;
 
 // Returns the failure of `expr` (a Result or Status) from the enclosing function,
 // whole: its kind, status and whatever the error type carries go with it.
-#define KF_TRY(expr)                                                  \
-  do {                                                                \
-    if (auto&& kf_try_result_ = (expr); !kf_try_result_) {            \
-      return std::move(kf_try_result_).error();                       \
-    }                                                                 \
+#define KF_TRY(expr)                                       \
+  do {                                                     \
+    if (auto&& kf_try_result_ = (expr); !kf_try_result_) { \
+      return std::move(kf_try_result_).error();            \
+    }                                                      \
   } while (false)

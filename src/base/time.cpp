@@ -17,8 +17,8 @@ std::optional<std::int64_t> CivilSeconds(int year, int month, int day, int hour,
   year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                       std::chrono::day(static_cast<unsigned>(day))};
   if (!date.ok()) return std::nullopt;
-  return static_cast<std::int64_t>(sys_days(date).time_since_epoch().count()) * 86400 + hour * 3600LL +
-         minute * 60LL + second;
+  return static_cast<std::int64_t>(sys_days(date).time_since_epoch().count()) * 86400 + hour * 3600LL + minute * 60LL +
+         second;
 }
 
 std::string LocalRFC3339(std::time_t t) {

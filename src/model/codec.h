@@ -28,18 +28,18 @@ template <class T>
 Status DecodeJSON(std::string_view text, T& out);
 
 // Every record of model/records.h.
-#define KF_API_RECORDS(X)                                                                                         \
-  X(Addon) X(SubnetConfigField) X(VlanConfigField) X(Cluster) X(Worker) X(WorkerConfig) X(ClusterConfig)         \
-  X(UpdateMasterCommand) X(UpdateWorkerCommand) X(KubeVersion) X(MachineType) X(VLANProperties) X(VLAN)          \
-  X(SubnetProperties) X(Subnet) X(UserSubnet) X(ServiceBindRequest) X(ServiceBindResponse)                       \
-  X(ServiceUnbindResponse) X(BoundService) X(NamespaceConfig) X(LoggingConfigExtension) X(ALBConfig)             \
-  X(ClusterALB) X(ClusterWebhook) X(DedicatedConfig) X(UserMessage) X(CirraneConfig) X(userError)               \
-  X(ErrorResponse)
+#define KF_API_RECORDS(X)                                                                                              \
+  X(Addon)                                                                                                             \
+  X(SubnetConfigField) X(VlanConfigField) X(Cluster) X(Worker) X(WorkerConfig) X(ClusterConfig) X(UpdateMasterCommand) \
+      X(UpdateWorkerCommand) X(KubeVersion) X(MachineType) X(VLANProperties) X(VLAN) X(SubnetProperties) X(Subnet)     \
+          X(UserSubnet) X(ServiceBindRequest) X(ServiceBindResponse) X(ServiceUnbindResponse) X(BoundService)          \
+              X(NamespaceConfig) X(LoggingConfigExtension) X(ALBConfig) X(ClusterALB) X(ClusterWebhook)                \
+                  X(DedicatedConfig) X(UserMessage) X(CirraneConfig) X(userError) X(ErrorResponse)
 
 // `kind` is `extern template` here and `template` in model/codec.cpp.
-#define KF_CODEC_OF(kind, T)                                                            \
-  kind std::string Marshal(const T& v);                                                 \
-  kind std::string MarshalIndent(const T& v, std::string_view prefix, std::string_view indent); \
+#define KF_CODEC_OF(kind, T)                                                                                  \
+  kind std::string Marshal(const T& v);                                                                       \
+  kind std::string MarshalIndent(const T& v, std::string_view prefix, std::string_view indent);               \
   kind void MarshalIndentTo(std::ostream& out, const T& v, std::string_view prefix, std::string_view indent); \
   kind Status DecodeJSON(std::string_view text, T& out);
 #define KF_CODEC_OF_RECORD(kind, R) KF_CODEC_OF(kind, R) KF_CODEC_OF(kind, std::vector<R>)

@@ -22,11 +22,20 @@ void AppendU(std::string& out, unsigned cp) {
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i, unsigned& cp) {
   auto b = static_cast<unsigned char>(s[i]);
   std::size_t n;
-  if (b < 0x80) { cp = b; return 1; }
-  if (b >= 0xc2 && b <= 0xdf) { n = 2; cp = b & 0x1f; }
-  else if (b >= 0xe0 && b <= 0xef) { n = 3; cp = b & 0x0f; }
-  else if (b >= 0xf0 && b <= 0xf4) { n = 4; cp = b & 0x07; }
-  else return 0;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  if (b >= 0xc2 && b <= 0xdf) {
+    n = 2;
+    cp = b & 0x1f;
+  } else if (b >= 0xe0 && b <= 0xef) {
+    n = 3;
+    cp = b & 0x0f;
+  } else if (b >= 0xf0 && b <= 0xf4) {
+    n = 4;
+    cp = b & 0x07;
+  } else return 0;
   if (i + n > s.size()) return 0;
   for (std::size_t k = 1; k < n; ++k) {
     auto c = static_cast<unsigned char>(s[i + k]);
@@ -41,8 +50,7 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i, unsigned& cp) 
 
 namespace {
 
-void Encode(std::string& out, const Json& v, std::string_view prefix, std::string_view indent, int depth,
-            bool pretty) {
+void Encode(std::string& out, const Json& v, std::string_view prefix, std::string_view indent, int depth, bool pretty) {
   auto newline = [&](int d) {
     out += '\n';
     out += prefix;
@@ -56,7 +64,10 @@ void Encode(std::string& out, const Json& v, std::string_view prefix, std::strin
     case Json::value_t::number_float: out += FormatJSONFloat(v.get<double>()); break;
     case Json::value_t::string: AppendJSONString(out, v.get_ref<const std::string&>()); break;
     case Json::value_t::array: {
-      if (v.empty()) { out += "[]"; break; }
+      if (v.empty()) {
+        out += "[]";
+        break;
+      }
       out += '[';
       bool first = true;
       for (const auto& e : v) {
@@ -70,7 +81,10 @@ void Encode(std::string& out, const Json& v, std::string_view prefix, std::strin
       break;
     }
     case Json::value_t::object: {
-      if (v.empty()) { out += "{}"; break; }
+      if (v.empty()) {
+        out += "{}";
+        break;
+      }
       out += '{';
       bool first = true;
       for (auto it = v.begin(); it != v.end(); ++it) {
@@ -119,7 +133,9 @@ void AppendJSONString(std::string& out, std::string_view s) {
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        case '<': case '>': case '&': AppendU(out, b); break;
+        case '<':
+        case '>':
+        case '&': AppendU(out, b); break;
         default:
           if (b < 0x20) AppendU(out, b);
           else out += static_cast<char>(b);

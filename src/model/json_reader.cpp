@@ -42,7 +42,8 @@ std::size_t NumberLength(std::string_view s) {
   if (i < s.size() && s[i] == '-') ++i;
   if (i >= s.size() || !IsDigit(s[i])) return 0;
   if (s[i] == '0') ++i;
-  else while (i < s.size() && IsDigit(s[i])) ++i;
+  else
+    while (i < s.size() && IsDigit(s[i])) ++i;
   if (i < s.size() && s[i] == '.') {
     ++i;
     if (i >= s.size() || !IsDigit(s[i])) return 0;
@@ -57,9 +58,7 @@ std::size_t NumberLength(std::string_view s) {
   return i;
 }
 
-bool IsIntegerText(std::string_view s) {
-  return s.find_first_of(".eE") == std::string_view::npos;
-}
+bool IsIntegerText(std::string_view s) { return s.find_first_of(".eE") == std::string_view::npos; }
 
 template <class J>
 bool ReadTree(JsonReader& r, J& out, std::string& mismatch) {
@@ -88,7 +87,8 @@ bool ReadTree(JsonReader& r, J& out, std::string& mismatch) {
       else if (NumberToDouble(text, d)) out = d;
       else {
         out = nullptr;
-        if (mismatch.empty()) mismatch = "json: cannot unmarshal number " + std::string(text) + " into a value of type float64";
+        if (mismatch.empty())
+          mismatch = "json: cannot unmarshal number " + std::string(text) + " into a value of type float64";
       }
       return true;
     }
@@ -154,7 +154,8 @@ JsonKind JsonReader::Peek() {
   }
   switch (text_[pos_]) {
     case 'n': return JsonKind::kNull;
-    case 't': case 'f': return JsonKind::kBool;
+    case 't':
+    case 'f': return JsonKind::kBool;
     case '"': return JsonKind::kString;
     case '[': return JsonKind::kArray;
     case '{': return JsonKind::kObject;
@@ -275,9 +276,7 @@ bool JsonReader::ReadString(std::string& out) {
         AppendUtf8(out, cp);
         break;
       }
-      default:
-        --pos_;
-        return FailAtChar("in string escape code");
+      default: --pos_; return FailAtChar("in string escape code");
     }
   }
 }
@@ -365,8 +364,12 @@ void JsonReader::Skip() {
       case JsonKind::kBool: ReadBool(b); break;
       case JsonKind::kNumber: ReadNumber(number); break;
       case JsonKind::kString: ReadString(scratch); break;
-      case JsonKind::kArray: if (BeginArray()) open += '['; break;
-      case JsonKind::kObject: if (BeginObject()) open += '{'; break;
+      case JsonKind::kArray:
+        if (BeginArray()) open += '[';
+        break;
+      case JsonKind::kObject:
+        if (BeginObject()) open += '{';
+        break;
       case JsonKind::kInvalid: return;
     }
   } while (ok() && !open.empty());
@@ -440,7 +443,10 @@ bool NumberToDouble(std::string_view text, double& out) {
   long intDigits = static_cast<long>(point == std::string_view::npos ? mantissa.size() : point);
   long position = static_cast<long>(firstSignificant);
   if (point != std::string_view::npos && firstSignificant > point) --position;
-  if (mantissa[0] == '-') { --intDigits; --position; }
+  if (mantissa[0] == '-') {
+    --intDigits;
+    --position;
+  }
   long magnitude = intDigits - position + exponent;  // digits before the point, for the first significant one
   if (magnitude > 0) return false;
   out = mantissa[0] == '-' ? -0.0 : 0.0;

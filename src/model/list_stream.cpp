@@ -7,8 +7,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Characters that may continue a number or a literal; anything else ends one.
 bool IsScalarChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '+' ||
-         c == '.';
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '+' || c == '.';
 }
 
 // Length of the run at the start of `s` that leaves the element's state as it is:
@@ -70,11 +69,8 @@ Status JsonListSplitter::Finish(const ElementFn& element) {
     case State::kStart:  // nothing but white space
     case State::kFirst:
     case State::kAfterComma:
-    case State::kAfterElement:
-      Fail(std::nullopt, "");
-      break;
-    default:
-      break;
+    case State::kAfterElement: Fail(std::nullopt, ""); break;
+    default: break;
   }
   return error_.empty() ? Status::Ok() : Status(Error{error_});
 }
@@ -112,10 +108,8 @@ bool JsonListSplitter::Step(char c, const ElementFn& element) {
       else if (c == ']') state_ = State::kDone;
       else Fail(c, "after array element");
       return true;
-    case State::kElement:
-      break;
-    default:
-      return true;
+    case State::kElement: break;
+    default: return true;
   }
 
   if (shape_ == Shape::kScalar) {

@@ -102,9 +102,7 @@ class ListStream {
     };
   }
 
-  static bool IsValueEnd(char c) {
-    return c == ',' || c == ']' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
-  }
+  static bool IsValueEnd(char c) { return c == ',' || c == ']' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
   std::function<void(T&&)> each_;
   JsonListSplitter splitter_;

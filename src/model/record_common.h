@@ -18,16 +18,24 @@
 
 namespace kf::model {
 
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {};
-template <class T> struct IsMap : std::false_type {};
-template <class T> struct IsMap<std::map<std::string, T>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsMap : std::false_type {};
+template <class T>
+struct IsMap<std::map<std::string, T>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 // Written as a list too: a long listing gathered as it is read grows in a deque
 // without moving what it holds.
-template <class T> struct IsDeque : std::false_type {};
-template <class T> struct IsDeque<std::deque<T>> : std::true_type {};
+template <class T>
+struct IsDeque : std::false_type {};
+template <class T>
+struct IsDeque<std::deque<T>> : std::true_type {};
 
 template <class T>
 bool IsEmptyValue(const T& v) {

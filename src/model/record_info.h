@@ -46,6 +46,8 @@ constexpr EmbedDesc<R, E> Embedded(E R::*member) {
 }
 
 template <class T>
-concept Record = requires { RecordInfo<T>::fields; };
+concept Record = requires {
+  RecordInfo<T>::fields;
+};
 
 }  // namespace kf::model

@@ -133,7 +133,10 @@ void FromJsonInto(const nlohmann::json& j, T& out, DecodeState& st, std::string_
     FromJsonInto(j, v, st, where);
     out = std::move(v);
   } else if constexpr (IsVector<T>::value) {
-    if (!j.is_array()) { st.Mismatch(JsonTypeName(j), where, "array"); return; }
+    if (!j.is_array()) {
+      st.Mismatch(JsonTypeName(j), where, "array");
+      return;
+    }
     T list;
     for (const auto& e : j) {
       typename T::value_type v{};
@@ -142,7 +145,10 @@ void FromJsonInto(const nlohmann::json& j, T& out, DecodeState& st, std::string_
     }
     out = std::move(list);
   } else if constexpr (IsMap<T>::value) {
-    if (!j.is_object()) { st.Mismatch(JsonTypeName(j), where, "map"); return; }
+    if (!j.is_object()) {
+      st.Mismatch(JsonTypeName(j), where, "map");
+      return;
+    }
     for (auto it = j.begin(); it != j.end(); ++it) {
       typename T::mapped_type v{};
       auto existing = out.find(it.key());
@@ -152,7 +158,10 @@ void FromJsonInto(const nlohmann::json& j, T& out, DecodeState& st, std::string_
     }
   } else {
     static_assert(Record<T>, "no JSON description for this type");
-    if (!j.is_object()) { st.Mismatch(JsonTypeName(j), where, std::string(RecordInfo<T>::name)); return; }
+    if (!j.is_object()) {
+      st.Mismatch(JsonTypeName(j), where, std::string(RecordInfo<T>::name));
+      return;
+    }
     for (auto it = j.begin(); it != j.end(); ++it) {
       // an exact key match wins over a match without regard to letter case
       if (!DecodeKey(it.value(), it.key(), out, st, true)) DecodeKey(it.value(), it.key(), out, st, false);

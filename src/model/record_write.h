@@ -111,10 +111,12 @@ template <class T>
 void WriteJSON(std::string& out, const T& v, const JsonLayout& layout, int depth) {
   if constexpr (std::is_same_v<T, std::string>) AppendJSONString(out, v);
   else if constexpr (std::is_same_v<T, bool>) out += v ? "true" : "false";
-  else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) out += std::to_string(static_cast<std::uint64_t>(v));
+  else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>)
+    out += std::to_string(static_cast<std::uint64_t>(v));
   else if constexpr (std::is_integral_v<T>) out += std::to_string(static_cast<std::int64_t>(v));
   else if constexpr (std::is_floating_point_v<T>) out += FormatJSONFloat(static_cast<double>(v));
-  else if constexpr (std::is_same_v<T, Json>) AppendJSONTree(out, v, layout.prefix, layout.indent, depth, layout.pretty);
+  else if constexpr (std::is_same_v<T, Json>)
+    AppendJSONTree(out, v, layout.prefix, layout.indent, depth, layout.pretty);
   else if constexpr (std::is_same_v<T, nlohmann::json>) {
     AppendJSONTree(out, ToJson(v), layout.prefix, layout.indent, depth, layout.pretty);
   } else if constexpr (IsOptional<T>::value) {

@@ -10,6 +10,8 @@
 
 namespace kf::model {
 
+// The formatter cannot follow a macro that opens a struct; the entries keep their layout.
+// clang-format off
 #define KF_RECORD(R) \
   template <>        \
   struct RecordInfo<R> { \
@@ -220,5 +222,6 @@ KF_RECORD(ErrorResponse)
 };
 
 #undef KF_RECORD
+// clang-format on
 
 }  // namespace kf::model

@@ -5,20 +5,20 @@
 #include <nlohmann/json.hpp>
 
 #include "plugin/commands/app.h"
-#include "plugin/models/command_table.h"
 #include "plugin/commands/flags.h"
 #include "plugin/commands/init.h"
+#include "plugin/kf_plugin.h"
+#include "plugin/models/command_table.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/run_head.h"
 #include "plugin/resources/settings.h"
-#include "plugin/kf_plugin.h"
 #include "plugin/update_reminder.h"
 #include "plugin/user_messages.h"
 #include "sdk/common/run_failure.h"
+#include "sdk/configuration/home.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/gated_ui.h"
 #include "sdk/terminal/ui.h"
-#include "sdk/configuration/home.h"
 #include "sdk/trace/trace.h"
 
 namespace kf::plugin {
@@ -86,7 +86,8 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
     });
   }
 
-  terminal::GatedUI ui(*ui_, [&head] { return head.passed(); }, [&head] { head.Settle(); });
+  terminal::GatedUI ui(
+      *ui_, [&head] { return head.passed(); }, [&head] { head.Settle(); });
   cli::CommandHelpTemplate() = models::HelpTemplate();
   auto app = commands::GetCLIApp(context, ui, &head);
   std::vector<std::string> full{"kube"};

@@ -38,8 +38,7 @@ std::shared_ptr<EarlyVersionList> LookUpVersionsAhead(sdk::PluginContext& contex
 
 // The latest published version, 0.0.0 when unknown; from `early` when it was looked up ahead.
 sdk::plugin::VersionType getLatestPluginVersion(sdk::PluginContext& context, plgnEnvironment environment,
-                                                const Clock& now = SystemNow,
-                                                const EarlyVersionList* early = nullptr);
+                                                const Clock& now = SystemNow, const EarlyVersionList* early = nullptr);
 
 // Prints the reminder when `current` is older than the latest version and it was
 // not printed recently.

@@ -54,8 +54,7 @@ std::shared_ptr<EarlyMessages> FetchMessagesAhead(sdk::PluginContext& context, r
   return early;
 }
 
-std::vector<model::UserMessage> getMessages(sdk::PluginContext& context, const Clock& now,
-                                            const EarlyMessages* early) {
+std::vector<model::UserMessage> getMessages(sdk::PluginContext& context, const Clock& now, const EarlyMessages* early) {
   sdk::PluginConfig& config = context.PluginConfig();
   std::string cached = resources::GetConfigWithDefault(resources::UserMessagesCacheKey, config, "");
   if (auto fresh = CachedMessages(config, now, true)) return *fresh;
@@ -66,8 +65,7 @@ std::vector<model::UserMessage> getMessages(sdk::PluginContext& context, const C
   }();
   if (!fetched) return {};
   resources::SetConfig(resources::UserMessagesCacheExpiresAt,
-                       FormatRFC3339(now() + std::chrono::seconds(resources::UserMessagesCacheExpiresPeriod)),
-                       config);
+                       FormatRFC3339(now() + std::chrono::seconds(resources::UserMessagesCacheExpiresPeriod)), config);
   auto encoded = resources::PrintJSON(*fetched);
   if (!encoded) {
     trace::Logf("There was a problem marshalling the messages: %s", encoded.error().message);

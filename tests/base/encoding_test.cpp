@@ -12,9 +12,15 @@ TEST(Base64Encode, KnownVectors) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-      {std::string("\xff\xfe\xfd", 3), "//79"}, {std::string("\0\x10", 2), "ABA="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\xff\xfe\xfd", 3), "//79"},
+      {std::string("\0\x10", 2), "ABA="},
   };
   for (const auto& c : cases) EXPECT_EQ(Base64Encode(c.in), c.out) << c.in;
 }
@@ -49,13 +55,13 @@ TEST(Base64, RefusesTextsOfAnotherForm) {
     std::optional<std::string> want;
   } cases[] = {
       {"Zg==", Base64Alphabet::URL, Padding::With, "f"},
-      {"Zg", Base64Alphabet::URL, Padding::With, std::nullopt},     // padding demanded
+      {"Zg", Base64Alphabet::URL, Padding::With, std::nullopt},       // padding demanded
       {"Zg==", Base64Alphabet::URL, Padding::Without, std::nullopt},  // padding refused
       {"Zg", Base64Alphabet::URL, Padding::Without, "f"},
-      {"Z", Base64Alphabet::URL, Padding::Without, std::nullopt},     // no whole byte
+      {"Z", Base64Alphabet::URL, Padding::Without, std::nullopt},  // no whole byte
       {"Zm9vY", Base64Alphabet::URL, Padding::Without, std::nullopt},
       {"Z===", Base64Alphabet::URL, Padding::With, std::nullopt},
-      {"Zg=a", Base64Alphabet::URL, Padding::With, std::nullopt},     // '=' only at the end
+      {"Zg=a", Base64Alphabet::URL, Padding::With, std::nullopt},  // '=' only at the end
       {"Z=g=", Base64Alphabet::URL, Padding::With, std::nullopt},
       {"-_-_", Base64Alphabet::Standard, Padding::With, std::nullopt},  // the other alphabet
       {"+/+/", Base64Alphabet::URL, Padding::With, std::nullopt},

@@ -38,10 +38,14 @@ TEST(FixedDigits, ExactlyTheWidthInsideTheText) {
     std::size_t pos, width;
     std::optional<int> want;
   } cases[] = {
-      {"2024-05-01", 0, 4, 2024}, {"2024-05-01", 5, 2, 5},       {"2024-05-01", 8, 2, 1},
+      {"2024-05-01", 0, 4, 2024},
+      {"2024-05-01", 5, 2, 5},
+      {"2024-05-01", 8, 2, 1},
       {"2024-05-01", 8, 3, std::nullopt},  // past the end
-      {"2024-05-01", 11, 0, std::nullopt}, {"2024-05-01", 3, 2, std::nullopt},  // '-' is no digit
-      {"+1", 0, 2, std::nullopt},          {"x", 1, 0, 0},
+      {"2024-05-01", 11, 0, std::nullopt},
+      {"2024-05-01", 3, 2, std::nullopt},  // '-' is no digit
+      {"+1", 0, 2, std::nullopt},
+      {"x", 1, 0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(FixedDigits(c.text, c.pos, c.width), c.want) << c.text << " @" << c.pos;
 }

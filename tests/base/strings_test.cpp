@@ -18,8 +18,12 @@ TEST(Case, FoldedComparisons) {
     std::string_view a, b;
     bool equal, prefix;  // EqualFold(a, b), HasPrefixFold(a, b)
   } cases[] = {
-      {"HTTPS://x", "https://", false, true}, {"https", "HTTPS", true, true}, {"http", "https", false, false},
-      {"", "", true, true},                   {"Gzip", "gzip", true, true},   {"a", "", false, true},
+      {"HTTPS://x", "https://", false, true},
+      {"https", "HTTPS", true, true},
+      {"http", "https", false, false},
+      {"", "", true, true},
+      {"Gzip", "gzip", true, true},
+      {"a", "", false, true},
       {"@", "`", false, false},  // neighbours of the letters in ASCII are no letters
   };
   for (const auto& c : cases) {

@@ -90,10 +90,10 @@ TEST(CivilSeconds, CalendarAndTimeOfDay) {
   } cases[] = {
       {1970, 1, 1, 0, 0, 0, 0},
       {2024, 5, 1, 10, 0, 0, 1714557600},
-      {2024, 2, 29, 0, 0, 0, 1709164800},   // leap year
-      {2000, 2, 29, 23, 59, 59, 951868799}, // divisible by 400
+      {2024, 2, 29, 0, 0, 0, 1709164800},    // leap year
+      {2000, 2, 29, 23, 59, 59, 951868799},  // divisible by 400
       {1969, 12, 31, 23, 59, 59, -1},
-      {1900, 2, 29, 0, 0, 0, std::nullopt}, // divisible by 100 only
+      {1900, 2, 29, 0, 0, 0, std::nullopt},  // divisible by 100 only
       {2023, 2, 29, 0, 0, 0, std::nullopt},
       {2024, 4, 31, 0, 0, 0, std::nullopt},
       {2024, 13, 1, 0, 0, 0, std::nullopt},

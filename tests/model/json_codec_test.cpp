@@ -6,7 +6,9 @@ namespace kf::model {
 namespace {
 
 TEST(JsonCodec, EscapesLikeThePlatformWriter) {
-  struct Case { std::string in, want; };
+  struct Case {
+    std::string in, want;
+  };
   const Case cases[] = {
       {"<cluster name or id>", R"("\u003ccluster name or id\u003e")"},
       {"a & b", R"("a \u0026 b")"},

@@ -17,7 +17,10 @@ std::string Nested(int depth, std::string_view open = "[", std::string_view clos
 }
 
 TEST(JsonReader, ParsesValidAndRejectsInvalidText) {
-  struct Case { std::string text; bool ok; };
+  struct Case {
+    std::string text;
+    bool ok;
+  };
   const Case cases[] = {
       {R"({"a":[1,-2.5e3,true,false,null,"x"],"b":{}})", true},
       {" [ ] ", true},
@@ -51,13 +54,17 @@ TEST(JsonReader, ParsesValidAndRejectsInvalidText) {
 }
 
 TEST(JsonReader, ReadsStringEscapesAndRepairsInvalidText) {
-  struct Case { std::string text, want; };
+  struct Case {
+    std::string text, want;
+  };
   const Case cases[] = {
       {R"("a\"b\\c\/d\b\f\n\r\t")", "a\"b\\c/d\b\f\n\r\t"},
       {R"("\u00e9\u4e2d")", "\xc3\xa9\xe4\xb8\xad"},
       {R"("\ud83d\ude00")", "\xf0\x9f\x98\x80"},
       {R"("\ud83dx")", "\xef\xbf\xbdx"},
-      {R"("\ude00\u0041")", "\xef\xbf\xbd" "A"},
+      {R"("\ude00\u0041")",
+       "\xef\xbf\xbd"
+       "A"},
       {"\"bad\xff\"", "bad\xef\xbf\xbd"},
       {"\"caf\xc3\xa9\"", "caf\xc3\xa9"},
   };
@@ -96,7 +103,11 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
   EXPECT_EQ(c.Name, "c1");
   EXPECT_TRUE(c.IsPaid) << "the keys after the mismatch are read";
 
-  struct IntCase { std::string number; bool fits; std::int64_t want; };
+  struct IntCase {
+    std::string number;
+    bool fits;
+    std::int64_t want;
+  };
   const IntCase ints[] = {
       {"9223372036854775807", true, 9223372036854775807},
       {"-9223372036854775808", true, std::numeric_limits<std::int64_t>::min()},
@@ -115,9 +126,13 @@ TEST(JsonReader, NumbersOutOfRangeAreTypeMismatches) {
     EXPECT_EQ(w.WorkerCount, k.want) << k.number;
   }
 
-  struct FloatCase { std::string number; bool ok; double want; };
+  struct FloatCase {
+    std::string number;
+    bool ok;
+    double want;
+  };
   const FloatCase floats[] = {
-      {"1e400", false, 0}, {"-1e400", false, 0}, {"1e-400", true, 0}, {"0.0000e999999999999", true, 0},
+      {"1e400", false, 0}, {"-1e400", false, 0},   {"1e-400", true, 0}, {"0.0000e999999999999", true, 0},
       {"2.5", true, 2.5},  {"1e308", true, 1e308},
   };
   for (const auto& f : floats) {
@@ -152,7 +167,8 @@ TEST(JsonReader, DecodingFromTextKeepsTheTreeRules) {
   Cluster c;
   c.Name = "kept";
   c.Addons = {{"old", true}};
-  EXPECT_EQ(DecodeJSON(R"({"x":{"y":[1,{"z":null}],"w":"s"},"name":null,"addons":null,"id":"i"})", c).error().message, "");
+  EXPECT_EQ(DecodeJSON(R"({"x":{"y":[1,{"z":null}],"w":"s"},"name":null,"addons":null,"id":"i"})", c).error().message,
+            "");
   EXPECT_EQ(c.Name, "kept");
   EXPECT_TRUE(c.Addons.empty());
   EXPECT_EQ(c.ID, "i");

@@ -47,14 +47,16 @@ void Fill(T& v, int seed);
 
 template <class R>
 void FillFields(R& r, int seed) {
-  std::apply([&](const auto&... f) {
-    (
-        [&](const auto& d) {
-          if constexpr (requires { d.key; }) Fill(r.*(d.member), seed);
-          else FillFields(r.*(d.member), seed);
-        }(f),
-        ...);
-  }, RecordInfo<R>::fields);
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&](const auto& d) {
+              if constexpr (requires { d.key; }) Fill(r.*(d.member), seed);
+              else FillFields(r.*(d.member), seed);
+            }(f),
+            ...);
+      },
+      RecordInfo<R>::fields);
 }
 
 template <class T>

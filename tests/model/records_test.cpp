@@ -1,6 +1,6 @@
+#include "model/records.h"
 #include "model/record.h"
 #include "model/records_json.h"
-#include "model/records.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,9 @@ TEST(Records, OmitIfEmptyFields) {
 
 TEST(Records, ErrorResponseFlattensTheUserErrorAndDropsEmptyRecovery) {
   ErrorResponse e{"inc-1", {"E0001", "Cluster <x> & co", "", "", "General"}};
-  EXPECT_EQ(Marshal(e),
-            R"({"incidentID":"inc-1","code":"E0001","description":"Cluster \u003cx\u003e \u0026 co","type":"General"})");
+  EXPECT_EQ(
+      Marshal(e),
+      R"({"incidentID":"inc-1","code":"E0001","description":"Cluster \u003cx\u003e \u0026 co","type":"General"})");
   e.UserError.RecoveryCLI = "Run it again";
   EXPECT_EQ(Marshal(e), R"({"incidentID":"inc-1","code":"E0001","description":"Cluster \u003cx\u003e \u0026 co",)"
                         R"("recoveryCLI":"Run it again","type":"General"})");
@@ -53,10 +54,12 @@ TEST(Records, NotExchangedFieldsAreNeitherWrittenNorRead) {
 
 TEST(Records, DecodingToleratesUnknownKeysAndLetterCase) {
   Cluster c;
-  std::string err = DecodeJSON(
-      R"({"IsPaid":true,"NAME":"c1","workercount":3,"unexpected":{"a":1},"masterKubeVersion":"1.9.3",)"
-      R"("vlans":[{"ID":"v1","subnets":[{"cidr":"10.0.0.0/29","ips":["10.0.0.1"],"is_public":true}]}]})",
-      c).error().message;
+  std::string err =
+      DecodeJSON(R"({"IsPaid":true,"NAME":"c1","workercount":3,"unexpected":{"a":1},"masterKubeVersion":"1.9.3",)"
+                 R"("vlans":[{"ID":"v1","subnets":[{"cidr":"10.0.0.0/29","ips":["10.0.0.1"],"is_public":true}]}]})",
+                 c)
+          .error()
+          .message;
   EXPECT_EQ(err, "");
   EXPECT_TRUE(c.IsPaid);
   EXPECT_EQ(c.Name, "c1");
@@ -88,7 +91,9 @@ TEST(Records, NumbersAsTextTravelAsStrings) {
 
 TEST(Records, EmbeddedRecordsDecodeFromTheTopLevel) {
   ErrorResponse e;
-  EXPECT_EQ(DecodeJSON(R"({"incidentID":"i","code":"c","description":"d","recoveryCLI":"r","type":"t"})", e).error().message, "");
+  EXPECT_EQ(
+      DecodeJSON(R"({"incidentID":"i","code":"c","description":"d","recoveryCLI":"r","type":"t"})", e).error().message,
+      "");
   EXPECT_EQ(e.ReqID, "i");
   EXPECT_EQ(e.UserError.ID, "c");
   EXPECT_EQ(e.UserError.Err, "d");
@@ -105,16 +110,17 @@ TEST(Records, ListsDecodeAndEncode) {
   ASSERT_EQ(ws.size(), 2u);
   EXPECT_EQ(ws[1].WorkerVersion, "1.9");
   EXPECT_EQ(Marshal(Workers{}), "[]");
-  EXPECT_EQ(MarshalIndent(KubeVersions{{1, 9, 2, true}}, "", "    "),
-            "[\n    {\n        \"major\": 1,\n        \"minor\": 9,\n        \"patch\": 2,\n        \"default\": true\n    }\n]");
+  EXPECT_EQ(
+      MarshalIndent(KubeVersions{{1, 9, 2, true}}, "", "    "),
+      "[\n    {\n        \"major\": 1,\n        \"minor\": 9,\n        \"patch\": 2,\n        \"default\": true\n    }\n]");
 }
 
 TEST(Orderings, MachineTypesByFamilyDescendingThenCores) {
-  MachineTypes m = {{.Name = "u1c.2x4", .Cores = "2"}, {.Name = "b1c.4x16", .Cores = "4"},
-                    {.Name = "u1c.16x64", .Cores = "16"}};
-  EXPECT_TRUE(Less(m[0], m[2]));   // same family, fewer cores first
+  MachineTypes m = {
+      {.Name = "u1c.2x4", .Cores = "2"}, {.Name = "b1c.4x16", .Cores = "4"}, {.Name = "u1c.16x64", .Cores = "16"}};
+  EXPECT_TRUE(Less(m[0], m[2]));  // same family, fewer cores first
   EXPECT_FALSE(Less(m[2], m[0]));
-  EXPECT_TRUE(Less(m[2], m[1]));   // u1c before b1c
+  EXPECT_TRUE(Less(m[2], m[1]));  // u1c before b1c
   EXPECT_FALSE(Less(m[1], m[0]));
   MachineType big{.Name = "u1c.x", .Cores = "200"};
   EXPECT_FALSE(Less(big, m[0]));

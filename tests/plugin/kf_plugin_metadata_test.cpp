@@ -79,7 +79,8 @@ TEST_F(MetadataTest, FlagsKeepTheirDeclaredNamesAndValueKinds) {
   EXPECT_EQ(workers[5]["Name"], "workers");
   EXPECT_NE(workers[5]["Description"].get<std::string>().find("Defaults to 1"), std::string::npos);
   auto alb = find("alb-get")["Flags"];
-  EXPECT_EQ(alb[0]["Description"], "The ALB ID. To see available ALB IDs, run cir kf albs --cluster <cluster id or name>.");
+  EXPECT_EQ(alb[0]["Description"],
+            "The ALB ID. To see available ALB IDs, run cir kf albs --cluster <cluster id or name>.");
 }
 
 TEST_F(MetadataTest, EmptyBuildNumberReadsAsTenThousand) {

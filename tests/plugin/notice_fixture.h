@@ -15,9 +15,9 @@
 
 #include "plugin/message_printed_recently.h"
 #include "sdk/plugin/plugin_config.h"
-#include "signed_in_home.h"
 #include "sdk/plugin/plugin_context.h"
 #include "sdk/terminal/ui.h"
+#include "signed_in_home.h"
 #include "support/sandbox_session.h"
 #include "support/temp_home.h"
 
@@ -40,10 +40,10 @@ class NoticeTest : public ::testing::Test {
  protected:
   explicit NoticeTest(std::string hostAPIEndpoint = "https://api.us-south.orvex.example")
       : home_("CIRRANE_HOME", dir.path()), sandbox(NoticeSandboxOptions()) {
-    for (const char* key : {"latest-prod-version", "latest-prod-version-checked", "latest-prod-version-informed",
-                            "latest-stage-version", "latest-stage-version-checked", "latest-stage-version-informed",
-                            "user-messages", "user-messages-expires-at", "user-messages-printed-at", "api-version",
-                            "CIRRANE_KF_TIMEOUT", "KUBEFORGE_CIR_HOST_STAGING"}) {
+    for (const char* key :
+         {"latest-prod-version", "latest-prod-version-checked", "latest-prod-version-informed", "latest-stage-version",
+          "latest-stage-version-checked", "latest-stage-version-informed", "user-messages", "user-messages-expires-at",
+          "user-messages-printed-at", "api-version", "CIRRANE_KF_TIMEOUT", "KUBEFORGE_CIR_HOST_STAGING"}) {
       env_.push_back(std::make_unique<kf::testing::ScopedEnv>(key, std::nullopt));
     }
     SetEnv("api-kf-endpoint", sandbox->BaseURL());

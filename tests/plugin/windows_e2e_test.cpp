@@ -69,8 +69,9 @@ class WindowsBuild : public ::testing::Test {
   // through the environment, in Unicode; a batch file is read in the ANSI code page.
   std::string SetLineInCmd(const E2E& e, const std::string& line) const {
     const std::string batch = e.home() + "/set-line.cmd";
-    std::ofstream(batch, std::ios::binary) << "@echo off\r\nsetlocal EnableDelayedExpansion\r\n%KF_LINE%\r\n"
-                                              "if exist \"!KUBECONFIG!\" (echo exists) else (echo missing: !KUBECONFIG!)\r\n";
+    std::ofstream(batch, std::ios::binary)
+        << "@echo off\r\nsetlocal EnableDelayedExpansion\r\n%KF_LINE%\r\n"
+           "if exist \"!KUBECONFIG!\" (echo exists) else (echo missing: !KUBECONFIG!)\r\n";
     ProcessOptions options;
     options.env["KF_LINE"] = line;
     options.env["WINEDEBUG"] = "-all";

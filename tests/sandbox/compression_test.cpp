@@ -29,10 +29,10 @@ TEST(AcceptsGzip, ReadsCodingsAndQualities) {
     const char* header;
     bool want;
   };
-  for (const Case& c : {Case{"gzip", true}, Case{"deflate, gzip, br, zstd", true}, Case{"GZip", true},
-                        Case{"x-gzip", true}, Case{"gzip ; q=0.5", true}, Case{"br, *", true}, Case{"", false},
-                        Case{"br", false}, Case{"identity", false}, Case{"gzip;q=0", false},
-                        Case{"gzip;q=0.0, *", false}, Case{"*;q=0", false}, Case{"gzipped", false}}) {
+  for (const Case& c :
+       {Case{"gzip", true}, Case{"deflate, gzip, br, zstd", true}, Case{"GZip", true}, Case{"x-gzip", true},
+        Case{"gzip ; q=0.5", true}, Case{"br, *", true}, Case{"", false}, Case{"br", false}, Case{"identity", false},
+        Case{"gzip;q=0", false}, Case{"gzip;q=0.0, *", false}, Case{"*;q=0", false}, Case{"gzipped", false}}) {
     EXPECT_EQ(AcceptsGzip(c.header), c.want) << "'" << c.header << "'";
   }
 }

@@ -1,8 +1,8 @@
 #include <set>
 
-#include "sandbox_fixture.h"
 #include "model/record.h"
 #include "model/records_json.h"
+#include "sandbox_fixture.h"
 
 namespace kf::sandbox::testing {
 namespace {
@@ -47,9 +47,16 @@ TEST_F(HaldenClustersTest, KubeVersionsHaveExactlyOneDefault) {
 }
 
 TEST_F(HaldenClustersTest, CreatedStandardClusterIsListedDeployingWithItsWorkersUntilSettled) {
-  auto r = Post("/clusters", {{"name", "new-one"}, {"dataCenter", "dal10"}, {"noSubnet", false},
-                              {"masterVersion", ""}, {"machineType", "b2c.4x16"}, {"privateVlan", ""},
-                              {"publicVlan", ""}, {"isolation", "public"}, {"workerNum", 2}, {"prefix", ""}});
+  auto r = Post("/clusters", {{"name", "new-one"},
+                              {"dataCenter", "dal10"},
+                              {"noSubnet", false},
+                              {"masterVersion", ""},
+                              {"machineType", "b2c.4x16"},
+                              {"privateVlan", ""},
+                              {"publicVlan", ""},
+                              {"isolation", "public"},
+                              {"workerNum", 2},
+                              {"prefix", ""}});
   ASSERT_EQ(r.status, 201) << r.body;
   std::string id = r.Json()["id"];
   ASSERT_FALSE(id.empty());
@@ -97,8 +104,9 @@ TEST_F(HaldenClustersTest, CreationRejectsBadRequests) {
       {"unknown location", {{"name", "x1"}, {"dataCenter", "nowhere"}, {"machineType", "b2c.4x16"}}, 404},
       {"unknown machine type", {{"name", "x2"}, {"dataCenter", "dal10"}, {"machineType", "z9.1x1"}}, 400},
       {"unknown version", {{"name", "x3"}, {"machineType", "free"}, {"masterVersion", "0.1"}}, 400},
-      {"private VLAN given as public", {{"name", "x4"}, {"dataCenter", "dal10"}, {"machineType", "b2c.4x16"},
-                                        {"publicVlan", "1502101"}}, 400},
+      {"private VLAN given as public",
+       {{"name", "x4"}, {"dataCenter", "dal10"}, {"machineType", "b2c.4x16"}, {"publicVlan", "1502101"}},
+       400},
   };
   auto before = Get("/clusters").Json().size();
   for (const auto& c : cases) {
@@ -202,7 +210,8 @@ class HaldenListingTest : public HaldenTest {};
 TEST_F(HaldenListingTest, ListingFollowsEveryKindOfChange) {
   auto names = [&] {
     std::set<std::string> out;
-    for (const auto& c : Get("/clusters").Json()) out.insert(c["name"].get<std::string>() + ":" + c["state"].get<std::string>());
+    for (const auto& c : Get("/clusters").Json())
+      out.insert(c["name"].get<std::string>() + ":" + c["state"].get<std::string>());
     return out;
   };
   EXPECT_EQ(names().count("prod-east:normal"), 1u);

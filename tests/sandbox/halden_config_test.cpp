@@ -75,7 +75,8 @@ TEST_F(HaldenConfigTest, AdminArchiveAddsTheClientCertificateAndKey) {
   ASSERT_EQ(entries.count(top + "/admin-key.pem"), 1u);
   EXPECT_NE(entries[top + "/admin-key.pem"].first.find("PRIVATE KEY"), std::string::npos);
   EXPECT_EQ(entries[top + "/admin-key.pem"].second, 0600u);
-  EXPECT_NE(entries[top + "/kube-config-mil01-mycluster.yml"].first.find("client-key: admin-key.pem"), std::string::npos);
+  EXPECT_NE(entries[top + "/kube-config-mil01-mycluster.yml"].first.find("client-key: admin-key.pem"),
+            std::string::npos);
 }
 
 TEST_F(HaldenConfigTest, YamlFormIsTheConfigAloneWithInlinedCertificates) {
@@ -100,7 +101,8 @@ TEST_F(HaldenConfigTest, UserTokensAreIssuedForTheClusterOnTheCallersRefreshToke
   Result<std::string> subject = sandbox->VerifyIDToken(value("id-token"), prodEast);
   ASSERT_TRUE(subject) << subject.error().message;
   EXPECT_EQ(*subject, "sandbox-user");
-  EXPECT_EQ(sandbox->VerifyIDToken(value("id-token"), staging).error().message, "the token was issued for another cluster");
+  EXPECT_EQ(sandbox->VerifyIDToken(value("id-token"), staging).error().message,
+            "the token was issued for another cluster");
   EXPECT_EQ(value("idp-issuer-url"), sandbox->IdentityIssuer());
   auto grant = sandbox->ConsumeOIDCRefreshToken(value("refresh-token"));
   ASSERT_TRUE(grant.has_value());

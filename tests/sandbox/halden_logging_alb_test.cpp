@@ -35,9 +35,11 @@ TEST_F(HaldenLoggingTest, SourceConfigurationIsCreatedUpdatedAndDeletedById) {
 }
 
 TEST_F(HaldenLoggingTest, NamespaceConfigurationIsMadeByItsFirstUpdateAndDeletedByNamespace) {
-  auto r = Put("/logging/staging/loggingconfig/namespaces/shop",
-               {{"namespace", "shop"}, {"loggingType", "syslog"}, {"remoteLogServer", "h"}, {"remoteLogPort", 514},
-                {"logSource", "namespaces"}});
+  auto r = Put("/logging/staging/loggingconfig/namespaces/shop", {{"namespace", "shop"},
+                                                                  {"loggingType", "syslog"},
+                                                                  {"remoteLogServer", "h"},
+                                                                  {"remoteLogPort", 514},
+                                                                  {"logSource", "namespaces"}});
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(Find("staging", "namespaces", "shop")["remoteLogServer"], "h");
   ASSERT_EQ(Delete("/logging/staging/loggingconfig/namespaces/shop").status, 204);
@@ -52,8 +54,16 @@ TEST_F(HaldenLoggingTest, BadConfigurationsAreRefused) {
     nlohmann::json body;
     int status;
   } cases[] = {
-      {"empty source", "POST", "/logging/prod-east/loggingconfig/", {{"loggingType", "syslog"}, {"remoteLogServer", "h"}}, 400},
-      {"unknown source", "POST", "/logging/prod-east/loggingconfig/disk", {{"loggingType", "syslog"}, {"remoteLogServer", "h"}}, 400},
+      {"empty source",
+       "POST",
+       "/logging/prod-east/loggingconfig/",
+       {{"loggingType", "syslog"}, {"remoteLogServer", "h"}},
+       400},
+      {"unknown source",
+       "POST",
+       "/logging/prod-east/loggingconfig/disk",
+       {{"loggingType", "syslog"}, {"remoteLogServer", "h"}},
+       400},
       {"syslog without host", "POST", "/logging/prod-east/loggingconfig/worker", {{"loggingType", "syslog"}}, 400},
       {"no type", "POST", "/logging/prod-east/loggingconfig/worker", {{"remoteLogServer", "h"}}, 400},
       {"unknown id", "PUT", "/logging/prod-east/loggingconfig/worker/nope", {{"loggingType", "other"}}, 404},

@@ -68,7 +68,8 @@ TEST_F(HaldenSeedTest, AccountFileIsLoadedAndBadFilesLeaveTheAccountAsItWas) {
   EXPECT_EQ(Get("/dedicated/config").status, 200);
   EXPECT_EQ(Get("/messages").Json()[0]["message"], "hello");
 
-  for (const char* bad : {"{", "[]", R"({"clusters":[{"name":"no-id"}]})", R"({"clusters":[{"id":"x","name":"y","workerCount":"two"}]})"}) {
+  for (const char* bad : {"{", "[]", R"({"clusters":[{"name":"no-id"}]})",
+                          R"({"clusters":[{"id":"x","name":"y","workerCount":"two"}]})"}) {
     EXPECT_FALSE(halden().LoadSeedJSON(bad)) << bad;
   }
   EXPECT_FALSE(halden().LoadSeedFile(path + ".missing"));

@@ -6,8 +6,9 @@ namespace {
 class HaldenServicesTest : public HaldenTest {};
 
 TEST_F(HaldenServicesTest, BoundServicesAreListedPerNamespaceAndUnbound) {
-  auto bind = Post("/clusters/prod-east/services",
-                   {{"serviceInstanceGUID", "cache"}, {"namespaceID", "shop"}, {"serviceKeyJSON", ""}, {"serviceKeyGUID", ""}});
+  auto bind =
+      Post("/clusters/prod-east/services",
+           {{"serviceInstanceGUID", "cache"}, {"namespaceID", "shop"}, {"serviceKeyJSON", ""}, {"serviceKeyGUID", ""}});
   ASSERT_EQ(bind.status, 201) << bind.body;
   EXPECT_EQ(bind.Json()["namespaceID"], "shop");
   EXPECT_FALSE(bind.Json()["secretName"].get<std::string>().empty());
@@ -18,7 +19,8 @@ TEST_F(HaldenServicesTest, BoundServicesAreListedPerNamespaceAndUnbound) {
   EXPECT_EQ(shop[0]["servicename"], "cache");
   EXPECT_EQ(shop[0]["namespace"], "shop");
 
-  EXPECT_EQ(Post("/clusters/prod-east/services", {{"serviceInstanceGUID", "cache"}, {"namespaceID", "shop"}}).status, 409);
+  EXPECT_EQ(Post("/clusters/prod-east/services", {{"serviceInstanceGUID", "cache"}, {"namespaceID", "shop"}}).status,
+            409);
   ASSERT_EQ(Delete("/clusters/prod-east/services/shop/cache").status, 204);
   EXPECT_TRUE(Get("/clusters/prod-east/services/shop").Json().empty());
   ExpectErrorDocument(Delete("/clusters/prod-east/services/shop/cache"), 404, "E0172");
@@ -28,8 +30,9 @@ TEST_F(HaldenServicesTest, DedicatedProbeFollowsTheSwitch) {
   auto none = Get("/dedicated/config");
   EXPECT_EQ(none.status, 404);
   EXPECT_EQ(none.body, "404 page not found\n");
-  EXPECT_EQ(Post("/dedicated/clusters/prod-east/services", {{"serviceInstanceGUID", "db"}, {"namespaceID", "x"}}).status,
-            400);
+  EXPECT_EQ(
+      Post("/dedicated/clusters/prod-east/services", {{"serviceInstanceGUID", "db"}, {"namespaceID", "x"}}).status,
+      400);
   halden().SetDedicated(model::DedicatedConfig{"ded.orvex.example", "10.0.0.53"});
   auto r = Get("/dedicated/config");
   ASSERT_EQ(r.status, 200);
@@ -41,7 +44,8 @@ TEST_F(HaldenServicesTest, DedicatedProbeFollowsTheSwitch) {
 TEST_F(HaldenServicesTest, DedicatedUnbindTellsWhetherTheKeyIsStillUsed) {
   halden().LoadSeed(HaldenSeed::Dedicated);
   for (const char* ns : {"a", "b"}) {
-    ASSERT_EQ(Post("/dedicated/clusters/ded-prod/services", {{"serviceInstanceGUID", "db"}, {"namespaceID", ns},
+    ASSERT_EQ(Post("/dedicated/clusters/ded-prod/services", {{"serviceInstanceGUID", "db"},
+                                                             {"namespaceID", ns},
                                                              {"serviceKeyJSON", "{\"user\":\"u\"}"},
                                                              {"serviceKeyGUID", "kube-db"}})
                   .status,
@@ -72,7 +76,8 @@ TEST_F(HaldenServicesTest, CredentialsKeysMessagesAndWebhooks) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].contains("id") && messages[0].contains("message"));
 
-  EXPECT_EQ(Post("/clusters/prod-east/webhooks", {{"type", "slack"}, {"url", "https://hooks.example/x"}, {"level", "Warning"}})
+  EXPECT_EQ(Post("/clusters/prod-east/webhooks",
+                 {{"type", "slack"}, {"url", "https://hooks.example/x"}, {"level", "Warning"}})
                 .status,
             201);
   EXPECT_EQ(halden().FindCluster("prod-east")->webhooks.size(), 1u);

@@ -13,9 +13,12 @@ class HaldenWorkersTest : public HaldenTest {
 };
 
 TEST_F(HaldenWorkersTest, AddedWorkersJoinTheClusterAndItsCount) {
-  auto r = Post("/clusters/prod-east/workers", {{"machineType", "u2c.2x4"}, {"privateVlan", "1502101"},
-                                                 {"publicVlan", "1502100"}, {"isolation", "private"},
-                                                 {"workerNum", 2}, {"prefix", ""}});
+  auto r = Post("/clusters/prod-east/workers", {{"machineType", "u2c.2x4"},
+                                                {"privateVlan", "1502101"},
+                                                {"publicVlan", "1502100"},
+                                                {"isolation", "private"},
+                                                {"workerNum", 2},
+                                                {"prefix", ""}});
   ASSERT_EQ(r.status, 201) << r.body;
   auto workers = Get("/clusters/prod-east/workers").Json();
   ASSERT_EQ(workers.size(), 5u);
@@ -37,7 +40,8 @@ TEST_F(HaldenWorkersTest, ActionsChangeTheWorkerStateUntilSettled) {
   struct Case {
     const char* action;
     const char* state;
-  } cases[] = {{"reload", "reloading"}, {"os_reboot", "rebooting"}, {"power_cycle", "rebooting"}, {"update", "updating"}};
+  } cases[] = {
+      {"reload", "reloading"}, {"os_reboot", "rebooting"}, {"power_cycle", "rebooting"}, {"update", "updating"}};
   std::string id = FirstWorker("prod-east");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.action);

@@ -62,7 +62,8 @@ class HaldenTest : public ::testing::Test {
     auto j = r.Json();
     ASSERT_TRUE(j.is_object()) << r.body;
     for (const char* key : {"incidentID", "code", "description", "type"}) {
-      ASSERT_TRUE(j.contains(key) && j[key].is_string() && !j[key].get<std::string>().empty()) << key << " in " << r.body;
+      ASSERT_TRUE(j.contains(key) && j[key].is_string() && !j[key].get<std::string>().empty())
+          << key << " in " << r.body;
     }
     EXPECT_EQ(j["code"], code) << r.body;
   }

@@ -69,9 +69,14 @@ std::map<std::string, std::optional<std::string>> E2E::Environment() const {
       {"user-messages", "[]"},
       {"user-messages-expires-at", "2999-01-01T00:00:00Z"},
       // the sandbox is reached directly unless a test sets a proxy
-      {"https_proxy", std::nullopt}, {"HTTPS_PROXY", std::nullopt}, {"http_proxy", std::nullopt},
-      {"HTTP_PROXY", std::nullopt}, {"all_proxy", std::nullopt},   {"ALL_PROXY", std::nullopt},
-      {"no_proxy", std::nullopt},    {"NO_PROXY", std::nullopt},
+      {"https_proxy", std::nullopt},
+      {"HTTPS_PROXY", std::nullopt},
+      {"http_proxy", std::nullopt},
+      {"HTTP_PROXY", std::nullopt},
+      {"all_proxy", std::nullopt},
+      {"ALL_PROXY", std::nullopt},
+      {"no_proxy", std::nullopt},
+      {"NO_PROXY", std::nullopt},
   };
 }
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "plugin/models/command_table.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/flags.h"
 #include "plugin/i18n/plugin_translation.h"
+#include "plugin/models/command_table.h"
 #include "plugin/resources/halden_endpoint.h"
 #include "plugin/resources/run_head.h"
 #include "sdk/plugin/plugin_context.h"
@@ -53,7 +53,9 @@ cli::App GetCLIApp(sdk::PluginContext& context, terminal::UI& ui, resources::Run
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const models::CommandRow& row = rows[i];
     cli::Command& c = app.commands[i];
-    c.action = [&row, &context, &ui, head](cli::Context& cliContext) { RunCommand(row, ui, context, cliContext, head); };
+    c.action = [&row, &context, &ui, head](cli::Context& cliContext) {
+      RunCommand(row, ui, context, cliContext, head);
+    };
   }
   return app;
 }

@@ -27,9 +27,10 @@ void ConfigureCluster(CommandRun& run) {
 
   if (!exportOnly) {
     ui.Ok();
-    ui.Say(i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables to start using "
-                   "Kubernetes.",
-                   {{"Cluster", terminal::EntityNameColor(cluster)}}));
+    ui.Say(
+        i18n::T("Cluster {{.Cluster}} configured successfully. Export environment variables to start using "
+                "Kubernetes.",
+                {{"Cluster", terminal::EntityNameColor(cluster)}}));
     ui.Say("");
   }
   trace::Logf("Current OS version detected: %s", OperatingSystemName());

@@ -33,7 +33,8 @@ void ListClusters(CommandRun& run) {
     // Read as it arrives, so the answer's text is never held beside the records; the
     // records are all kept, since a listing that fails part way prints nothing of it.
     std::deque<model::Cluster> clusters;
-    resources::ApiStatus listed = run.endpoint->ForEachCluster([&](model::Cluster&& c) { clusters.push_back(std::move(c)); });
+    resources::ApiStatus listed =
+        run.endpoint->ForEachCluster([&](model::Cluster&& c) { clusters.push_back(std::move(c)); });
     if (!listed) FailWithError(listed.error(), run.ui);
     WroteJSON(run, clusters);
     return;

@@ -13,8 +13,8 @@ namespace {
 
 // Asks the storage and removal questions and removes `cluster`; the removal call's
 // error, if any.
-resources::ApiStatus DeleteCluster(resources::HaldenEndpoint& endpoint, const std::string& cluster, const cli::Context& cliContext,
-                                   terminal::UI& ui) {
+resources::ApiStatus DeleteCluster(resources::HaldenEndpoint& endpoint, const std::string& cluster,
+                                   const cli::Context& cliContext, terminal::UI& ui) {
   auto found = endpoint.GetCluster(cluster, false);
   if (!found) FailWithError(found.error(), ui);
 

@@ -16,7 +16,7 @@ struct CommandRun {
   terminal::UI& ui;
   sdk::PluginContext& context;
   cli::Context& cli;
-  const std::vector<std::string>& args;          // positional arguments
+  const std::vector<std::string>& args;           // positional arguments
   resources::HaldenEndpoint* endpoint = nullptr;  // set by frames that build the API client
   resources::RunHead* head = nullptr;             // the run's probe, when it runs beside the command
   bool dedicated = false;                         // known only in frames that ask

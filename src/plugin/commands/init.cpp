@@ -54,8 +54,7 @@ std::string PrepareEndpoint(sdk::PluginContext& ctx, terminal::UI& ui, std::stri
 }
 
 // A failed probe leaves the key's own name as the endpoint and ends the run.
-void ProbeVerdict(sdk::PluginContext& ctx, terminal::UI& ui, const std::string& endpoint,
-                  const ProbeAnswer& answer) {
+void ProbeVerdict(sdk::PluginContext& ctx, terminal::UI& ui, const std::string& endpoint, const ProbeAnswer& answer) {
   auto& config = ctx.PluginConfig();
   if (!answer.status.ok()) {
     SetConfig(ConfigContAPIEndpoint, std::string(ConfigContAPIEndpoint), config);
@@ -76,8 +75,7 @@ bool ValidateHaldenEndpoint(sdk::PluginContext& ctx, terminal::UI& ui, std::stri
   return true;
 }
 
-void StartEndpointProbe(sdk::PluginContext& ctx, terminal::UI& ui, std::string endpoint, bool insecure,
-                        RunHead& head) {
+void StartEndpointProbe(sdk::PluginContext& ctx, terminal::UI& ui, std::string endpoint, bool insecure, RunHead& head) {
   auto& config = ctx.PluginConfig();
   std::string storedEndpoint = GetConfigWithDefault(ConfigContAPIEndpoint, config, "");
   bool sameLogin = GetConfigWithDefault(ConfigCirAPIEndpoint, config, "") == ctx.APIEndpoint();

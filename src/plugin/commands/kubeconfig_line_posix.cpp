@@ -4,7 +4,9 @@
 
 namespace kf::plugin::commands {
 
-std::string KubeconfigLine(const std::string& storedPath) { return PosixKubeconfigLine(PrintablePath(storedPath, '/')); }
+std::string KubeconfigLine(const std::string& storedPath) {
+  return PosixKubeconfigLine(PrintablePath(storedPath, '/'));
+}
 
 std::string OperatingSystemName() {
   utsname u{};

@@ -106,9 +106,9 @@ Result<ServiceKey> dedicatedCirraneCliKeyCreate(const DedicatedCli& cli, const s
     if (OptionLike(keyName)) return OptionLikeError(keyName);
     if (Status created = RunToEnd(cli, {"service", "key-create", instance, keyName}); !created) {
       trace::Logf("key-create: %s\n", created.error().message);
-      return Error{i18n::T(
-          "There was an issue creating the service key, verify that the service instance: {{.SRV_INSTANCE}}",
-          {{"SRV_INSTANCE", instance}})};
+      return Error{
+          i18n::T("There was an issue creating the service key, verify that the service instance: {{.SRV_INSTANCE}}",
+                  {{"SRV_INSTANCE", instance}})};
     }
     useKey = keyName;
   }

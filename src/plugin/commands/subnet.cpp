@@ -20,8 +20,9 @@ void CreateClusterSubnet(CommandRun& run) {
   const std::string& size = run.args[1];
   // Exact texts: "08" or "16 " are not sizes the service offers.
   if (!StringInSlice(size, {"8", "16", "32", "64"})) {
-    FailWithError(i18n::T("The size of the portable subnet requested to be created is invalid. It should be 8, 16, 32 or 64."),
-                  run.ui);
+    FailWithError(
+        i18n::T("The size of the portable subnet requested to be created is invalid. It should be 8, 16, 32 or 64."),
+        run.ui);
   }
   if (auto status = run.endpoint->CreateClusterSubnet(run.args[0], size, run.args[2]); !status)
     FailWithError(status.error(), run.ui);
@@ -60,7 +61,8 @@ void RemoveClusterUserSubnet(CommandRun& run) {
       if (s.CIDR == cidr && s.IsBYOIP) subnetID = s.ID;
     }
   }
-  if (subnetID.empty()) FailWithError(i18n::T("cidr or vlan incorrect {{.ClusterID}}", {{"ClusterID", cluster}}), run.ui);
+  if (subnetID.empty())
+    FailWithError(i18n::T("cidr or vlan incorrect {{.ClusterID}}", {{"ClusterID", cluster}}), run.ui);
 
   if (auto status = run.endpoint->RmClusterUserSubnet(cluster, subnetID, vlan); !status)
     FailWithError(status.error(), run.ui);

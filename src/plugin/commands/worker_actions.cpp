@@ -47,7 +47,8 @@ void ForEachWorker(CommandRun& run, const WorkerAction& action) {
   }
 }
 
-resources::ApiStatus SendAction(CommandRun& run, const std::string& cluster, const std::string& id, std::string_view action) {
+resources::ApiStatus SendAction(CommandRun& run, const std::string& cluster, const std::string& id,
+                                std::string_view action) {
   model::UpdateWorkerCommand command;
   command.Action = std::string(action);
   return run.endpoint->UpdateClusterWorker(cluster, id, command);
@@ -57,17 +58,15 @@ resources::ApiStatus SendAction(CommandRun& run, const std::string& cluster, con
 
 void RebootWorkers(CommandRun& run) {
   std::string_view action = GetFlag("hard", run.cli) ? WorkerRebootPowerCycle : WorkerRebootOSReboot;
-  ForEachWorker(run, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
-                      [&](const std::string& cluster, const std::string& id) {
-                        return SendAction(run, cluster, id, action);
-                      }});
+  ForEachWorker(
+      run, {"Reboot worker?", "Reboot workers?", "Rebooting %s...",
+            [&](const std::string& cluster, const std::string& id) { return SendAction(run, cluster, id, action); }});
 }
 
 void ReloadWorkers(CommandRun& run) {
-  ForEachWorker(run, {"Reload worker?", "Reload workers?", "Reloading %s...",
-                      [&](const std::string& cluster, const std::string& id) {
-                        return SendAction(run, cluster, id, "reload");
-                      }});
+  ForEachWorker(
+      run, {"Reload worker?", "Reload workers?", "Reloading %s...",
+            [&](const std::string& cluster, const std::string& id) { return SendAction(run, cluster, id, "reload"); }});
 }
 
 void RemoveWorkers(CommandRun& run) {

@@ -12,9 +12,7 @@ namespace kf::plugin::commands {
 namespace {
 
 // A worker waits for an update when its version does not carry the target version.
-bool WorkerUpdatePending(const model::Worker& w) {
-  return w.WorkerVersion.find(w.TargetVersion) == std::string::npos;
-}
+bool WorkerUpdatePending(const model::Worker& w) { return w.WorkerVersion.find(w.TargetVersion) == std::string::npos; }
 
 // "* " and the worker update advice for `targetVersion`, in the advisory colour.
 std::string WorkerUpdateAdvice(const std::string& targetVersion) {

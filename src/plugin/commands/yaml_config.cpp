@@ -10,9 +10,7 @@
 namespace kf::plugin::commands {
 namespace {
 
-std::string Where(const YAML::Node& n) {
-  return "line " + std::to_string(n.Mark().line + 1);
-}
+std::string Where(const YAML::Node& n) { return "line " + std::to_string(n.Mark().line + 1); }
 
 // Scalars are read the way the YAML types say: a text field takes any scalar, a
 // boolean only true/false spellings, the count only integers.
@@ -90,7 +88,8 @@ std::optional<std::string> NestingTooDeep(std::string_view text) {
       if (col == std::string_view::npos || line[col] == '#') continue;
       while (!indents.empty() && indents.back() > col) indents.pop_back();
       if (indents.empty() || indents.back() < col) indents.push_back(col);
-      while (col + 1 < line.size() && (line[col] == '-' || line[col] == '?') && (line[col + 1] == ' ' || line[col + 1] == '\t')) {
+      while (col + 1 < line.size() && (line[col] == '-' || line[col] == '?') &&
+             (line[col + 1] == ' ' || line[col + 1] == '\t')) {
         col = line.find_first_not_of(" \t", col + 1);
         if (col == std::string_view::npos) break;
         indents.push_back(col);

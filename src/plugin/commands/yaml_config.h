@@ -8,16 +8,16 @@
 namespace kf::plugin::commands {
 
 struct YamlConfig {
-  std::string Name;         // "name"
-  std::string Cluster;      // "cluster"
-  std::string DataCenter;   // "location"
-  bool NoSubnet = false;    // "no-subnet"
-  std::string MachineType;  // "machine-type"
-  std::string PrivateVlan;  // "private-vlan"
-  std::string PublicVlan;   // "public-vlan"
-  std::string Isolation;    // "hardware"
+  std::string Name;            // "name"
+  std::string Cluster;         // "cluster"
+  std::string DataCenter;      // "location"
+  bool NoSubnet = false;       // "no-subnet"
+  std::string MachineType;     // "machine-type"
+  std::string PrivateVlan;     // "private-vlan"
+  std::string PublicVlan;      // "public-vlan"
+  std::string Isolation;       // "hardware"
   std::int64_t WorkerNum = 0;  // "workerNum"
-  std::string KubeVersion;  // "kube-version"
+  std::string KubeVersion;     // "kube-version"
 };
 
 // Deepest nesting accepted in the file, checked before the YAML parser runs.

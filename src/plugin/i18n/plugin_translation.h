@@ -11,11 +11,11 @@
 
 namespace kf::plugin::i18n {
 
-using kf::i18n::Values;
 using detection::Detector;
+using kf::i18n::Values;
 
-inline constexpr std::array<std::string_view, 10> SUPPORTED_LOCALES = {
-    "de_DE", "en_US", "es_ES", "fr_FR", "it_IT", "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"};
+inline constexpr std::array<std::string_view, 10> SUPPORTED_LOCALES = {"de_DE", "en_US", "es_ES", "fr_FR",   "it_IT",
+                                                                       "ja_JA", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"};
 
 // `text` as an entry of SUPPORTED_LOCALES ("pt-br" -> pt_BR, zh-TW -> zh_Hant), or nothing.
 std::optional<std::string> supportedLocale(std::string_view text);

@@ -24,6 +24,8 @@ constexpr const char* JS = "Format output in JSON";
 constexpr std::string_view kWorkersUsage = "The number of cluster worker nodes. Defaults to {{.WorkerNum}}";
 
 // A new command is one more row here, in name order, and its handler in handlers.h.
+// The rows are laid out to be read down as a table, which the formatter would undo.
+// clang-format off
 constexpr CommandRow kRows[] = {
   {"alb-configure", Frame::SignedInClient, ConfigureALB,
    "Enable ALB: cir kf alb-configure --albID <alb id> --enable\n\t Disable ALB: cir kf alb-configure --albID <alb id> --disable",
@@ -338,6 +340,7 @@ constexpr CommandRow kRows[] = {
     {K::Bool, "json", JS},
    }},
 };
+// clang-format on
 
 constexpr bool NamesAscendOnce() {
   return std::ranges::adjacent_find(kRows, std::ranges::greater_equal{}, &CommandRow::name) == std::end(kRows);

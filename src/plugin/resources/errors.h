@@ -20,7 +20,8 @@ inline constexpr std::string_view kCannotMoveExtracted = "Unable to extract conf
 inline constexpr std::string_view kIllegalArchivePath = "illegal file path in archive: %s";
 inline constexpr std::string_view kArchiveTooManyEntries =
     "Unable to extract config archive: it holds more than %d entries";
-inline constexpr std::string_view kArchiveTooLarge = "Unable to extract config archive: it unpacks to more than %d bytes";
+inline constexpr std::string_view kArchiveTooLarge =
+    "Unable to extract config archive: it unpacks to more than %d bytes";
 inline constexpr std::string_view kArchiveSymlink = "symbolic link in archive refused: %s";
 inline constexpr std::string_view kInvalidClusterDirName = "Invalid cluster name for a configuration directory: %q";
 

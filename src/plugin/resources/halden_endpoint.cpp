@@ -44,8 +44,7 @@ std::int64_t NumericClaim(const nlohmann::json& claims, const char* name) {
   }
   if (it->is_number_unsigned()) {
     auto u = it->get<std::uint64_t>();
-    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u)
-                                                                                      : 0;
+    return u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(u) : 0;
   }
   return it->get<std::int64_t>();
 }
@@ -117,8 +116,8 @@ Result<StandardClaims> parseJWTToken(std::string_view token) {
 }
 
 std::string Sanitize(std::string_view text) {
-  static constexpr std::string_view kSecretHeaders[] = {"Authorization: ", "X-Auth-Refresh-Token: ",
-                                                        "X-Auth-Corlith-Apikey: "};
+  static constexpr std::string_view kSecretHeaders[] = {
+      "Authorization: ", "X-Auth-Refresh-Token: ", "X-Auth-Corlith-Apikey: "};
   std::string out;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -237,10 +236,10 @@ ApiStatus HaldenEndpoint::makeRequest(const std::string& method, const std::stri
   afterAnswer();
 
   // The headers exactly as they went out; when nothing went out, as they would have.
-  std::string requestDump = outcome.response && !outcome.response->RequestDump.empty()
-                                ? outcome.response->RequestDump
-                                : SynthesizedDump(*wire);
-  trace::Logf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), LocalRFC3339(Clock::to_time_t(start)), Sanitize(requestDump));
+  std::string requestDump = outcome.response && !outcome.response->RequestDump.empty() ? outcome.response->RequestDump
+                                                                                       : SynthesizedDump(*wire);
+  trace::Logf("\n%s [%s]\n%s\n", terminal::HeaderColor("REQUEST:"), LocalRFC3339(Clock::to_time_t(start)),
+              Sanitize(requestDump));
 
   // Callers decide by the failure's kind and status, never by searching its text.
   const int answered = outcome.response ? outcome.response->StatusCode : 0;
@@ -275,9 +274,9 @@ ApiStatus HaldenEndpoint::makeRequest(const std::string& method, const std::stri
     return rendered.error();
   }
   double elapsed = std::chrono::duration<double, std::milli>(end - start).count();
-  trace::Logf("\n%s [%s] %s %.0fms\n%s\n%s\n%s\n\n", terminal::HeaderColor("RESPONSE:"), LocalRFC3339(Clock::to_time_t(end)),
-              terminal::HeaderColor("Elapsed:"), elapsed, Sanitize(response.ResponseDump),
-              terminal::HeaderColor("Body:"), *rendered);
+  trace::Logf("\n%s [%s] %s %.0fms\n%s\n%s\n%s\n\n", terminal::HeaderColor("RESPONSE:"),
+              LocalRFC3339(Clock::to_time_t(end)), terminal::HeaderColor("Elapsed:"), elapsed,
+              Sanitize(response.ResponseDump), terminal::HeaderColor("Body:"), *rendered);
   return ApiStatus::Ok();
 }
 
@@ -292,8 +291,7 @@ bool TokenNeedsRenewal(const std::string& token) {
          (claims->NotBefore != 0 && now < claims->NotBefore);
 }
 
-Result<std::string> RenewIAMTokenIfNeeded(sdk::PluginContext& context,
-                                          const std::function<void(std::int64_t)>& pause) {
+Result<std::string> RenewIAMTokenIfNeeded(sdk::PluginContext& context, const std::function<void(std::int64_t)>& pause) {
   trace::Logln("Validating IAM token locally");
   if (!TokenNeedsRenewal(context.IAMToken())) return std::string();
   trace::Logln("The IAM token is expired, attempting to refresh");

@@ -54,8 +54,7 @@ class RunHead;     // plugin/resources/run_head.h
 // Renews the IAM token when it has expired, then pauses so that the new token's
 // issue time has passed everywhere: the new token, or "" when the stored one is
 // good; the failure says the login has expired.
-Result<std::string> RenewIAMTokenIfNeeded(sdk::PluginContext& context,
-                                          const std::function<void(std::int64_t)>& pause);
+Result<std::string> RenewIAMTokenIfNeeded(sdk::PluginContext& context, const std::function<void(std::int64_t)>& pause);
 
 class HaldenEndpoint {
  public:
@@ -107,21 +106,22 @@ class HaldenEndpoint {
   ApiStatus AddClusterSubnet(const std::string& clusterID, const std::string& subnetID);
   ApiResult<std::vector<model::VlanConfigField>> GetClusterUserSubnet(const std::string& clusterID);
   ApiStatus AddClusterUserSubnet(const std::string& clusterID, const model::UserSubnet& userSubnet);
-  ApiStatus RmClusterUserSubnet(const std::string& clusterID, const std::string& subnetID,
-                                const std::string& vlanID);
+  ApiStatus RmClusterUserSubnet(const std::string& clusterID, const std::string& subnetID, const std::string& vlanID);
   // ---- service binding
   ApiResult<model::ServiceBindResponse> BindServiceToNamespace(const std::string& clusterNameOrID,
                                                                const std::string& namespace_,
                                                                const std::string& serviceInstanceGUID);
-  ApiResult<model::ServiceBindResponse> BindDedicatedServiceToNamespace(
-         const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID,
-         const std::string& serviceKeyGUID, const std::string& credentials);
+  ApiResult<model::ServiceBindResponse> BindDedicatedServiceToNamespace(const std::string& clusterNameOrID,
+                                                                        const std::string& namespace_,
+                                                                        const std::string& serviceInstanceGUID,
+                                                                        const std::string& serviceKeyGUID,
+                                                                        const std::string& credentials);
   ApiStatus UnbindServiceFromNamespace(const std::string& clusterNameOrID, const std::string& namespace_,
                                        const std::string& serviceInstanceGUID);
-  ApiResult<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(
-         const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID);
-  ApiResult<model::BoundServices> ListBoundServices(const std::string& clusterNameOrID,
-                                                    const std::string& namespace_);
+  ApiResult<model::ServiceUnbindResponse> UnbindDedicatedServiceFromNamespace(const std::string& clusterNameOrID,
+                                                                              const std::string& namespace_,
+                                                                              const std::string& serviceInstanceGUID);
+  ApiResult<model::BoundServices> ListBoundServices(const std::string& clusterNameOrID, const std::string& namespace_);
   // ---- webhooks, account and messages
   ApiStatus RegisterWebhook(const std::string& cluster, const model::ClusterWebhook& webhook);
   ApiStatus ResetAPIKey();
@@ -144,8 +144,7 @@ class HaldenEndpoint {
   ApiResult<model::ALBConfig> GetClusterALB(const std::string& albID);
   ApiStatus ConfigureALB(const std::string& albID, const model::ALBConfig& config);
   // ---- cluster configuration download
-  ApiResult<std::string> StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir,
-                                         bool admin);
+  ApiResult<std::string> StoreKubeConfig(const std::string& clusterNameOrID, const std::string& baseDir, bool admin);
   ApiResult<std::string> StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
                                              bool admin);
   ApiStatus DownloadBinary(const std::string& uri, const std::string& localPath);

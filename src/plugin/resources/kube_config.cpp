@@ -18,8 +18,8 @@
 #include "plugin/resources/halden_pipeline.h"
 #include "plugin/resources/settings.h"
 #include "sdk/common/format.h"
-#include "sdk/common/utf16.h"
 #include "sdk/common/settings_table.h"
+#include "sdk/common/utf16.h"
 #include "sdk/configuration/file_io.h"
 #include "sdk/trace/trace.h"
 
@@ -54,9 +54,7 @@ constexpr unsigned kUnixDirectory = 0040000;
 // Far deeper than any configuration archive; a bound keeps a hostile one cheap.
 constexpr int kMaxArchiveDepth = 64;
 
-std::int64_t MaxBytes() {
-  return static_cast<std::int64_t>(SettingNumber(Setting::KubeConfigMaxBytes));
-}
+std::int64_t MaxBytes() { return static_cast<std::int64_t>(SettingNumber(Setting::KubeConfigMaxBytes)); }
 
 Error FsError(const std::string& what, const fs::path& path, const std::error_code& ec) {
   return Error{what + " " + Utf8FromPath(path) + ": " + ec.message()};
@@ -90,7 +88,8 @@ Result<fs::path> EntryPath(const fs::path& target, const std::string& name) {
   std::size_t start = 0;
   while (start <= name.size()) {
     auto sep = name.find_first_of("/\\", start);
-    std::string_view part = std::string_view(name).substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+    std::string_view part =
+        std::string_view(name).substr(start, sep == std::string::npos ? std::string::npos : sep - start);
     if (part == "..") {
       if (--depth < 0) return refused();
     } else if (!part.empty() && part != ".") {
@@ -227,8 +226,8 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   if ((mode & kUnixTypeMask) == kUnixSymlink) {
     return Error{Format(kArchiveSymlink, name)};
   }
-  bool isDir = (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
-               (mode & kUnixTypeMask) == kUnixDirectory;
+  bool isDir =
+      (!name.empty() && (name.back() == '/' || name.back() == '\\')) || (mode & kUnixTypeMask) == kUnixDirectory;
   // Only the owner's bits are kept; folders stay open to the owner so they can be filled.
   unsigned bits = mode & kOwnerFileBits;
   if (bits == 0) bits = kOwnerFileBits;
@@ -246,7 +245,8 @@ Status extractAndWriteFile(const std::string& target, zip* archive, unsigned lon
   }
   (void)configuration::MakeDirs(Utf8FromPath(path->parent_path()), kDirMode);
   // never write through a link that is already there
-  if (fs::is_symlink(fs::symlink_status(*path, ec))) return Error{Format("refusing to write through link %s", Utf8FromPath(*path))};
+  if (fs::is_symlink(fs::symlink_status(*path, ec)))
+    return Error{Format("refusing to write through link %s", Utf8FromPath(*path))};
   File out(OpenFile(Utf8FromPath(*path), "wb"));
   if (!out) return Error{Format("open %s: %s", Utf8FromPath(*path), std::string(std::strerror(errno)))};
   fs::permissions(*path, fs::perms(bits), ec);
@@ -298,18 +298,18 @@ ApiStatus HaldenEndpoint::DownloadBinary(const std::string& uri, const std::stri
       case rest::ErrorKind::kRead:
         if (failed.status > 299) failed.message = std::string(kDownloadReadFailed);
         return failed;
-      default:
-        return failed;
+      default: return failed;
     }
   }
   std::istringstream body(std::move(received).str());
   return writeFile(localPath, body, fs::perms(0644));
 }
 
-ApiResult<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clusterNameOrID, const std::string& baseDir,
-                                                           bool admin) {
+ApiResult<std::string> HaldenEndpoint::StoreKubeConfigYAML(const std::string& clusterNameOrID,
+                                                           const std::string& baseDir, bool admin) {
   KF_TRY(CheckClusterDirName(clusterNameOrID));
-  std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
+  std::string path =
+      Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
   path = Format("%s?format=yaml", path);
   fs::path dir = PathFromUtf8(baseDir) / PathFromUtf8(clusterNameOrID + (admin ? "-admin" : ""));
   (void)configuration::MakeDirs(Utf8FromPath(dir), kDirMode);
@@ -325,7 +325,8 @@ ApiResult<std::string> HaldenEndpoint::StoreKubeConfig(const std::string& cluste
                                                        bool admin) {
   KF_TRY(CheckClusterDirName(clusterNameOrID));
   (void)configuration::MakeDirs(baseDir, kDirMode);
-  std::string path = Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
+  std::string path =
+      Format(admin ? "/clusters/%s/config/admin" : "/clusters/%s/config", EscapeSegment(clusterNameOrID));
 
   // A name of our own: never write over another run's archive.
   fs::path archive;

@@ -28,8 +28,7 @@ Status unzip(const std::string& source, const std::string& destination);
 // Writes entry `index` of `archive` below `target`: files with the owner's bits of
 // the entry's mode only (at most 0600), folders 0700. Fails once the bytes inflated
 // exceed `bytesLeft`, which is reduced by what was written.
-Status extractAndWriteFile(const std::string& target, zip* archive, unsigned long long index,
-                           std::uint64_t& bytesLeft);
+Status extractAndWriteFile(const std::string& target, zip* archive, unsigned long long index, std::uint64_t& bytesLeft);
 
 // "kubeConfig-<n>.zip" with n random from 0 to 9998.
 std::string RandomArchiveName();

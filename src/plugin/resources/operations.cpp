@@ -41,13 +41,14 @@ ApiStatus HaldenEndpoint::ForEachCluster(const std::function<void(model::Cluster
     return ApiStatus::Ok();
   }
   auto list = std::make_shared<model::ListStream<model::Cluster>>(each);
-  auto target = rest::Target::Pieces([list](std::string_view piece) { list->Feed(piece); },
-                                     [list] { return list->Finish(); });
+  auto target =
+      rest::Target::Pieces([list](std::string_view piece) { list->Feed(piece); }, [list] { return list->Finish(); });
   return makeRequest("GET", "/clusters", nullopt, ResultSink::Pieces(std::move(target)));
 }
 
 ApiResult<model::Cluster> HaldenEndpoint::GetCluster(const std::string& clusterNameOrID, bool showResources) {
-  return get<model::Cluster>("/clusters/" + E(clusterNameOrID) + "?showResources=" + (showResources ? "true" : "false"));
+  return get<model::Cluster>("/clusters/" + E(clusterNameOrID) +
+                             "?showResources=" + (showResources ? "true" : "false"));
 }
 
 ApiStatus HaldenEndpoint::CreateCluster(const model::ClusterConfig& config) {
@@ -83,8 +84,7 @@ ApiStatus HaldenEndpoint::RemoveClusterWorker(const std::string& clusterNameOrID
 
 ApiStatus HaldenEndpoint::UpdateClusterWorker(const std::string& clusterNameOrID, const std::string& workerID,
                                               const model::UpdateWorkerCommand& command) {
-  return makeRequest("PUT", "/clusters/" + E(clusterNameOrID) + "/workers/" + E(workerID), model::ToJson(command),
-                     {});
+  return makeRequest("PUT", "/clusters/" + E(clusterNameOrID) + "/workers/" + E(workerID), model::ToJson(command), {});
 }
 
 // ---------------------------------------------------------------- locations, machine types, VLANs, subnets
@@ -105,7 +105,9 @@ ApiResult<std::vector<model::VLAN>> HaldenEndpoint::GetDataCenterVLANs(const std
   return get<std::vector<model::VLAN>>("/datacenters/" + E(datacenter) + "/vlans");
 }
 
-ApiResult<std::vector<model::Subnet>> HaldenEndpoint::GetSubnets() { return get<std::vector<model::Subnet>>("/subnets"); }
+ApiResult<std::vector<model::Subnet>> HaldenEndpoint::GetSubnets() {
+  return get<std::vector<model::Subnet>>("/subnets");
+}
 
 // size comes before vlanID in the call and after it in the address
 ApiStatus HaldenEndpoint::CreateClusterSubnet(const std::string& clusterID, const std::string& size,
@@ -146,8 +148,8 @@ ApiResult<model::ServiceBindResponse> HaldenEndpoint::BindServiceToNamespace(con
 }
 
 ApiResult<model::ServiceBindResponse> HaldenEndpoint::BindDedicatedServiceToNamespace(
-       const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID,
-       const std::string& serviceKeyGUID, const std::string& credentials) {
+    const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID,
+    const std::string& serviceKeyGUID, const std::string& credentials) {
   model::ServiceBindRequest request;
   request.ServiceInstanceNameOrID = serviceInstanceGUID;
   request.NamespaceID = namespace_;
@@ -167,12 +169,12 @@ ApiStatus HaldenEndpoint::UnbindServiceFromNamespace(const std::string& clusterN
 }
 
 ApiResult<model::ServiceUnbindResponse> HaldenEndpoint::UnbindDedicatedServiceFromNamespace(
-       const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID) {
+    const std::string& clusterNameOrID, const std::string& namespace_, const std::string& serviceInstanceGUID) {
   model::ServiceUnbindResponse out;
   ApiStatus s = makeRequest(
-         "DELETE",
-         "/dedicated/clusters/" + E(clusterNameOrID) + "/services/" + E(namespace_) + "/" + E(serviceInstanceGUID),
-         nullopt, ResultSink::Into(out));
+      "DELETE",
+      "/dedicated/clusters/" + E(clusterNameOrID) + "/services/" + E(namespace_) + "/" + E(serviceInstanceGUID),
+      nullopt, ResultSink::Into(out));
   return Decoded(std::move(s), std::move(out));
 }
 
@@ -200,7 +202,9 @@ ApiResult<std::vector<model::UserMessage>> HaldenEndpoint::GetMessages() {
   return get<std::vector<model::UserMessage>>("/messages");
 }
 
-ApiResult<model::DedicatedConfig> HaldenEndpoint::IsDedicated() { return get<model::DedicatedConfig>("/dedicated/config"); }
+ApiResult<model::DedicatedConfig> HaldenEndpoint::IsDedicated() {
+  return get<model::DedicatedConfig>("/dedicated/config");
+}
 
 // ---------------------------------------------------------------- logging configuration
 
@@ -208,16 +212,16 @@ ApiResult<std::vector<model::LoggingConfigExtension>> HaldenEndpoint::GetLogging
   return get<std::vector<model::LoggingConfigExtension>>("/logging/" + E(cluster) + "/loggingconfig");
 }
 
-ApiResult<model::LoggingConfigExtension> HaldenEndpoint::CreateLoggingConfig(const std::string& cluster,
-                                                                             const model::NamespaceConfig& loggingConfig) {
+ApiResult<model::LoggingConfigExtension> HaldenEndpoint::CreateLoggingConfig(
+    const std::string& cluster, const model::NamespaceConfig& loggingConfig) {
   model::LoggingConfigExtension out;
   ApiStatus s = makeRequest("POST", "/logging/" + E(cluster) + "/loggingconfig/" + E(loggingConfig.LogSource),
                             model::ToJson(loggingConfig), ResultSink::Into(out));
   return Decoded(std::move(s), std::move(out));
 }
 
-ApiResult<model::LoggingConfigExtension> HaldenEndpoint::UpdateLoggingConfig(const std::string& cluster,
-                                                                             const model::NamespaceConfig& loggingConfig) {
+ApiResult<model::LoggingConfigExtension> HaldenEndpoint::UpdateLoggingConfig(
+    const std::string& cluster, const model::NamespaceConfig& loggingConfig) {
   model::NamespaceConfig config = loggingConfig;
   std::string last;
   if (config.LogSource.empty() || config.LogSource == "namespaces") {
@@ -236,7 +240,8 @@ ApiStatus HaldenEndpoint::DeleteNamespaceLoggingConfig(const std::string& cluste
   return makeRequest("DELETE", "/logging/" + E(cluster) + "/loggingconfig/namespaces/" + E(namespace_), nullopt, {});
 }
 
-ApiResult<model::NamespaceConfig> HaldenEndpoint::GetNamespaceConfig(const std::string& cluster, const std::string& id) {
+ApiResult<model::NamespaceConfig> HaldenEndpoint::GetNamespaceConfig(const std::string& cluster,
+                                                                     const std::string& id) {
   auto configs = GetLoggingConfig(cluster);
   KF_TRY(configs);
   for (const auto& c : *configs) {

@@ -16,13 +16,12 @@
 namespace kf::plugin::resources {
 namespace {
 
-
 // A value's default text form: text as is, a flag as true/false, a number in decimal.
 std::string TextForm(const sdk::PluginValue& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-  if (v.is_number_integer()) return v.is_number_unsigned() ? std::to_string(v.get<std::uint64_t>())
-                                                             : std::to_string(v.get<std::int64_t>());
+  if (v.is_number_integer())
+    return v.is_number_unsigned() ? std::to_string(v.get<std::uint64_t>()) : std::to_string(v.get<std::int64_t>());
   if (v.is_number_float()) return sdk::FormatPlainFloat(v.get<double>());
   if (v.is_null()) return "";
   return v.dump();

@@ -49,9 +49,9 @@ inline constexpr int DefaultWorkerNum = 1;
 inline constexpr std::string_view DefaultMachineType = "free";
 inline constexpr std::string_view DefaultHardware = "shared";
 inline constexpr std::string_view DefaultWebhookLevel = "Warning";
-inline constexpr std::int64_t LatestVersionCheckThresh = 21600;   // seconds
-inline constexpr std::int64_t LatestVersionInformThresh = 21600;  // seconds
-inline constexpr std::int64_t UserMessagePrintPeriod = 43200;     // seconds
+inline constexpr std::int64_t LatestVersionCheckThresh = 21600;      // seconds
+inline constexpr std::int64_t LatestVersionInformThresh = 21600;     // seconds
+inline constexpr std::int64_t UserMessagePrintPeriod = 43200;        // seconds
 inline constexpr std::int64_t UserMessagesCacheExpiresPeriod = 300;  // seconds
 // The path of this plugin's version list in a plugin repository.
 inline constexpr std::string_view PluginListPath = "/cir/list/kubeforge";
@@ -59,20 +59,20 @@ inline constexpr std::string_view PluginListPath = "/cir/list/kubeforge";
 // ---------------------------------------------------------------- service addresses
 // Each comes from the one settings table (sdk/common/settings_table.h) and can be
 // replaced by its KUBEFORGE_<NAME> environment variable.
-std::string APIEndpointDefault();      // the US South Halden API
+std::string APIEndpointDefault();  // the US South Halden API
 std::string APIEndpointStaging();
 std::string APIEndpointEUCentral();
 std::string APIEndpointUKSouth();
 std::string APIEndpointAPSouth();
-std::string HaldenHostUSEast();        // host name tested by getRegion
-std::string HaldenHostAPNorth();       // host name tested by getRegion
-std::string CirHostUSSouth();          // host regions' API host names
-std::string CirHostStaging();          // also the staging API host name
+std::string HaldenHostUSEast();   // host name tested by getRegion
+std::string HaldenHostAPNorth();  // host name tested by getRegion
+std::string CirHostUSSouth();     // host regions' API host names
+std::string CirHostStaging();     // also the staging API host name
 std::string CirHostEUDE();
 std::string CirHostEUGB();
 std::string CirHostAUSyd();
-std::string PluginEndpointDefault();   // the production repository's version list of this plugin
-std::string PluginEndpointStage();     // the same in the stage repository
+std::string PluginEndpointDefault();  // the production repository's version list of this plugin
+std::string PluginEndpointStage();    // the same in the stage repository
 std::string ClusterUpdateDocsURL();
 std::string WorkerUpdateDocsURL();
 std::string CLIInfoURL();

@@ -32,9 +32,9 @@ template <>
 struct RecordInfo<authentication::IAMErrorDocument> {
   using R = authentication::IAMErrorDocument;
   static constexpr std::string_view name = "IAMError";
-  static constexpr auto fields = std::make_tuple(Field("errorCode", &R::ErrorCode),
-                                                 Field("errorMessage", &R::ErrorMessage),
-                                                 Field("errorDetails", &R::ErrorDetails));
+  static constexpr auto fields =
+      std::make_tuple(Field("errorCode", &R::ErrorCode), Field("errorMessage", &R::ErrorMessage),
+                      Field("errorDetails", &R::ErrorDetails));
 };
 }  // namespace kf::model
 
@@ -84,9 +84,7 @@ IAMTokens IAMAuthRepository::getToken(rest::Request grant) const {
   ClientIdentity iam = IAMClientIdentity();
   ClientIdentity uaa = UAAClientIdentity();
   request.Set("Authorization", BasicAuthorization(iam.ID, iam.Secret));
-  request.Field("response_type", "cloud_iam,uaa")
-      .Field("uaa_client_id", uaa.ID)
-      .Field("uaa_client_secret", uaa.Secret);
+  request.Field("response_type", "cloud_iam,uaa").Field("uaa_client_id", uaa.ID).Field("uaa_client_secret", uaa.Secret);
   for (const auto& [name, values] : grant.formParams()) {
     for (const auto& v : values) request.Field(name, v);
   }
@@ -108,7 +106,7 @@ IAMTokens IAMAuthRepository::getToken(rest::Request grant) const {
   }
   if (status > 299) {
     // a failure answer that names no error code is still a failure
-    std::string description = !err.ErrorDetails.empty()  ? err.ErrorDetails
+    std::string description = !err.ErrorDetails.empty()   ? err.ErrorDetails
                               : !err.ErrorMessage.empty() ? err.ErrorMessage
                                                           : outcome.response->Body;
     result.error = ServerError(status, "", description);

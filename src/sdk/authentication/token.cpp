@@ -19,9 +19,10 @@ AuthError InvalidTokenError(std::string description, int statusCode) {
 AuthError ServerError(int statusCode, std::string errorCode, std::string description) {
   AuthError e;
   e.kind = AuthErrorKind::kServer;
-  e.message = i18n::T("Remote server error. Status code: {{.StatusCode}}, error code: {{.ErrorCode}}, message: "
-                      "{{.Message}}",
-                      {{"StatusCode", std::to_string(statusCode)}, {"ErrorCode", errorCode}, {"Message", description}});
+  e.message = i18n::T(
+      "Remote server error. Status code: {{.StatusCode}}, error code: {{.ErrorCode}}, message: "
+      "{{.Message}}",
+      {{"StatusCode", std::to_string(statusCode)}, {"ErrorCode", errorCode}, {"Message", description}});
   e.StatusCode = statusCode;
   e.ErrorCode = std::move(errorCode);
   e.Description = std::move(description);

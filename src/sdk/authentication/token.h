@@ -26,12 +26,12 @@ enum class AuthErrorKind {
 
 struct AuthError {
   AuthErrorKind kind = AuthErrorKind::kRest;
-  std::string message;  // the error text
+  std::string message;                                 // the error text
   rest::ErrorKind restKind = rest::ErrorKind::kBuild;  // kRest only
   bool timedOut = false;                               // kRest only
-  int StatusCode = 0;        // kServer
-  std::string ErrorCode;     // kServer
-  std::string Description;   // kInvalidToken, kServer
+  int StatusCode = 0;                                  // kServer
+  std::string ErrorCode;                               // kServer
+  std::string Description;                             // kInvalidToken, kServer
 };
 
 // "Invalid token: " and the description.

@@ -23,8 +23,9 @@ template <>
 struct RecordInfo<authentication::UAATokenDocument> {
   using R = authentication::UAATokenDocument;
   static constexpr std::string_view name = "UAAToken";
-  static constexpr auto fields = std::make_tuple(
-      Field("access_token", &R::AccessToken), Field("token_type", &R::TokenType), Field("refresh_token", &R::RefreshToken));
+  static constexpr auto fields =
+      std::make_tuple(Field("access_token", &R::AccessToken), Field("token_type", &R::TokenType),
+                      Field("refresh_token", &R::RefreshToken));
 };
 template <>
 struct RecordInfo<authentication::UAAErrorDocument> {

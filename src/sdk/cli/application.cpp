@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "sdk/common/run_failure.h"
 #include "sdk/cli/cli.h"
+#include "sdk/common/run_failure.h"
 
 namespace kf::cli {
 

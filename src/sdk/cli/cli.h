@@ -18,9 +18,9 @@ enum class FlagKind { Bool, String, Int };
 
 struct Flag {
   FlagKind kind = FlagKind::Bool;
-  std::string name;   // as declared, e.g. "namespace, n"
-  std::string usage;  // already translated
-  std::string value;  // default of a text flag
+  std::string name;           // as declared, e.g. "namespace, n"
+  std::string usage;          // already translated
+  std::string value;          // default of a text flag
   std::int64_t intValue = 0;  // default of an integer flag
 
   // The names of the declaration, in order, without blanks ("namespace", "n").
@@ -71,8 +71,7 @@ class App;
 // flag lookups. An undeclared or absent flag reads as false, "" or 0.
 class Context {
  public:
-  Context(App& app, const Command& command, std::vector<std::string> args,
-          std::map<std::string, std::string> values);
+  Context(App& app, const Command& command, std::vector<std::string> args, std::map<std::string, std::string> values);
 
   const std::string& CommandName() const;
   const Command& command() const { return command_; }

@@ -34,8 +34,7 @@ std::string Context::String(const std::string& name) const {
 }
 
 std::int64_t Context::Int(const std::string& name) const {
-  if (const auto it = values_.find(name); it != values_.end())
-    return ParsePrefixedInt(it->second).value_or(0);
+  if (const auto it = values_.find(name); it != values_.end()) return ParsePrefixedInt(it->second).value_or(0);
   const Flag* flag = declared(command_, name);
   return flag != nullptr && flag->kind == FlagKind::Int ? flag->intValue : 0;
 }

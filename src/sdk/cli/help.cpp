@@ -74,8 +74,7 @@ void App::ShowCommandHelp(const Command& command) const {
   auto& flags = data.lists["Flags"];
   for (const auto& f : command.flags) flags.push_back(f.HelpLine());
   flags.push_back(HelpFlag().HelpLine());
-  const std::string& tmpl =
-      CommandHelpTemplate().empty() ? DefaultCommandHelpTemplate() : CommandHelpTemplate();
+  const std::string& tmpl = CommandHelpTemplate().empty() ? DefaultCommandHelpTemplate() : CommandHelpTemplate();
   writeRendered(RenderTemplate(tmpl, data), *out);
 }
 
@@ -102,8 +101,7 @@ void App::ShowAppHelp() const {
     for (const auto& c : commands)
       if (c.category == category) entries.push_back(commandEntry(c.name, c.usage));
   }
-  data.lists["Flags"] = {HelpFlag().HelpLine(),
-                         VersionFlag().HelpLine()};
+  data.lists["Flags"] = {HelpFlag().HelpLine(), VersionFlag().HelpLine()};
   writeRendered(RenderTemplate(kAppHelpTemplate, data), *out);
 }
 

@@ -12,9 +12,8 @@ constexpr char kPadChar = ' ';
 
 // Counts UTF-8 characters: every byte that does not continue a sequence.
 std::size_t displayWidth(const std::string& s) {
-  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 struct Line {

@@ -47,7 +47,8 @@ class Parser {
       const auto space = action.find(' ');
       const std::string keyword = action.substr(0, space);
       const auto field = space == std::string::npos
-          ? std::nullopt : fieldOf(std::string(Trim(std::string_view(action).substr(space + 1), " \t\n")));
+                             ? std::nullopt
+                             : fieldOf(std::string(Trim(std::string_view(action).substr(space + 1), " \t\n")));
       if ((keyword == "with" || keyword == "range") && field) {
         if (depth == kMaxTemplateNesting) {
           error_ = "template nested too deeply";
@@ -130,10 +131,8 @@ class Renderer {
  private:
   Value resolve(const std::string& field, const Value& dot) const {
     if (field.empty()) return dot;
-    if (const auto it = data_.text.find(field); it != data_.text.end())
-      return Value{&it->second, nullptr};
-    if (const auto it = data_.lists.find(field); it != data_.lists.end())
-      return Value{nullptr, &it->second};
+    if (const auto it = data_.text.find(field); it != data_.text.end()) return Value{&it->second, nullptr};
+    if (const auto it = data_.lists.find(field); it != data_.lists.end()) return Value{nullptr, &it->second};
     return Value{&empty_, nullptr};
   }
 

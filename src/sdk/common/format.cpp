@@ -54,7 +54,6 @@ std::string GoSyntax(const FmtArg& a) {
   return DefaultText(a);
 }
 
-
 // Widths and precisions beyond this are refused: no console line is that long,
 // and reading them unbounded overflowed.
 constexpr std::int64_t kMaxWidthOrPrecision = 10000;
@@ -254,7 +253,8 @@ std::string Sprintf(std::string_view f, const std::vector<FmtArg>& args) {
         break;
       case 'f':
         if (v.index() == 3 || isNum) {
-          double d = v.index() == 3 ? std::get<3>(v) : (v.index() == 1 ? double(std::get<1>(v)) : double(std::get<2>(v)));
+          double d =
+              v.index() == 3 ? std::get<3>(v) : (v.index() == 1 ? double(std::get<1>(v)) : double(std::get<2>(v)));
           text = FixedText(d, spec.precision < 0 ? 6 : spec.precision);
           numeric = true;
         } else {

@@ -32,7 +32,8 @@ constexpr std::array<SettingEntry, static_cast<std::size_t>(Setting::Count_)> kT
     {Setting::KfPluginRepoProd, "KF_PLUGIN_REPO", "https://plugins.orvex.example"},
     {Setting::KfPluginRepoStage, "KF_PLUGIN_REPO_STAGE", "https://plugins.stage1.orvex.example"},
     {Setting::ClusterUpdateDocs, "CLUSTER_UPDATE_DOCS", "https://docs.orvex.example/kubeforge/cs_versions.html"},
-    {Setting::WorkerUpdateDocs, "WORKER_UPDATE_DOCS", "https://docs.orvex.example/kubeforge/cs_cluster_update.html#worker_node"},
+    {Setting::WorkerUpdateDocs, "WORKER_UPDATE_DOCS",
+     "https://docs.orvex.example/kubeforge/cs_cluster_update.html#worker_node"},
     {Setting::MaxResponseBytes, "MAX_RESPONSE_BYTES", "268435456"},  // 256 MiB
     {Setting::KubeConfigMaxBytes, "KUBE_CONFIG_MAX_BYTES", "67108864"},
     {Setting::KubeConfigMaxEntries, "KUBE_CONFIG_MAX_ENTRIES", "256"},
@@ -50,9 +51,7 @@ static_assert(TableInEnumOrder(), "settings table rows must follow the enum orde
 
 std::span<const SettingEntry> SettingsTable() { return kTable; }
 
-std::string SettingEnvName(Setting s) {
-  return "KUBEFORGE_" + std::string(kTable[static_cast<std::size_t>(s)].name);
-}
+std::string SettingEnvName(Setting s) { return "KUBEFORGE_" + std::string(kTable[static_cast<std::size_t>(s)].name); }
 
 std::optional<Setting> SettingByName(std::string_view name) {
   for (const auto& e : kTable) {

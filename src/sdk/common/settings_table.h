@@ -17,17 +17,17 @@ enum class Setting {
   CLIInfoEndpoint,           // where the host looks up CLI release information
   UAAOAuthClient,            // public client identity of the Cloud Foundry command line (UAA)
   UAAOAuthClientSecret,
-  IAMClientID,               // public client identity of the host CLI at IAM
+  IAMClientID,  // public client identity of the host CLI at IAM
   IAMClientSecret,
-  IAMEndpoint,               // the IAM address; empty: derived from the host's API endpoint
+  IAMEndpoint,  // the IAM address; empty: derived from the host's API endpoint
   // The host regions' API host names, tested against the host's API endpoint.
   CirHostUSSouth,
-  CirHostStaging,            // also tells the staging environment apart
+  CirHostStaging,  // also tells the staging environment apart
   CirHostEUDE,
   CirHostEUGB,
   CirHostAUSyd,
   // The Halden API base addresses (no trailing "/", no version).
-  HaldenUSSouth,             // the default endpoint
+  HaldenUSSouth,  // the default endpoint
   HaldenStaging,
   HaldenEUCentral,
   HaldenUKSouth,
@@ -42,7 +42,7 @@ enum class Setting {
   ClusterUpdateDocs,
   WorkerUpdateDocs,
   // Limits of the HTTP client.
-  MaxResponseBytes,          // the most bytes of one response body, after decompression
+  MaxResponseBytes,  // the most bytes of one response body, after decompression
   // Limits of an unpacked cluster configuration archive: bytes inflated in all, entries.
   KubeConfigMaxBytes,
   KubeConfigMaxEntries,

@@ -27,9 +27,7 @@ inline std::wstring Widen(std::string_view utf8) {
   std::u16string u = Utf8ToUtf16(utf8);
   return std::wstring(u.begin(), u.end());
 }
-inline std::string Narrow(std::wstring_view wide) {
-  return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
-}
+inline std::string Narrow(std::wstring_view wide) { return Utf16ToUtf8(std::u16string(wide.begin(), wide.end())); }
 #endif
 
 }  // namespace kf

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "sdk/configuration/record_repository.h"
 #include "sdk/configuration/host_records.h"
+#include "sdk/configuration/record_repository.h"
 
 namespace kf::configuration {
 

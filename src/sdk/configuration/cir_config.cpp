@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/strings.h"
-#include "sdk/configuration/claims.h"
 #include "sdk/common/settings_table.h"
+#include "sdk/configuration/claims.h"
 
 namespace kf::configuration {
 namespace {

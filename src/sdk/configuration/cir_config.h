@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sdk/configuration/record_repository.h"
 #include "sdk/configuration/host_records.h"
+#include "sdk/configuration/record_repository.h"
 
 namespace kf::configuration {
 

@@ -35,8 +35,12 @@ std::string configRepository::LoggregatorEndpoint() const { return cf_->Loggrega
 std::string configRepository::MinCFCLIVersion() const { return cf_->MinCFCLIVersion(); }
 std::string configRepository::MinRecommendedCFCLIVersion() const { return cf_->MinRecommendedCFCLIVersion(); }
 configuration::OrganizationFields configRepository::OrganizationFields() const { return cf_->OrganizationFields(); }
-std::optional<configuration::PluginRepo> configRepository::PluginRepo(const std::string& name) const { return cir_->PluginRepo(name); }
-std::optional<std::vector<configuration::PluginRepo>> configRepository::PluginRepos() const { return cir_->PluginRepos(); }
+std::optional<configuration::PluginRepo> configRepository::PluginRepo(const std::string& name) const {
+  return cir_->PluginRepo(name);
+}
+std::optional<std::vector<configuration::PluginRepo>> configRepository::PluginRepos() const {
+  return cir_->PluginRepos();
+}
 configuration::Region configRepository::Region() const { return cir_->Region(); }
 configuration::ResourceGroup configRepository::ResourceGroup() const { return cir_->ResourceGroup(); }
 std::string configRepository::RoutingAPIEndpoint() const { return cf_->RoutingAPIEndpoint(); }
@@ -59,43 +63,21 @@ void configRepository::ClearSession() {
   cf_->ClearSession();
   cir_->ClearSession();
 }
-void configRepository::SetAPIEndpoint(const std::string& v) {
-  cf_->SetAPIEndpoint(v);
-}
-void configRepository::SetAPIVersion(const std::string& v) {
-  cf_->SetAPIVersion(v);
-}
-void configRepository::SetAccount(const configuration::Account& v) {
-  cir_->SetAccount(v);
-}
-void configRepository::SetAuthenticationEndpoint(const std::string& v) {
-  cf_->SetAuthenticationEndpoint(v);
-}
-void configRepository::SetCLIInfoEndpoint(const std::string& v) {
-  cir_->SetCLIInfoEndpoint(v);
-}
-void configRepository::SetCheckCLIVersionDisabled(bool v) {
-  cir_->SetCheckCLIVersionDisabled(v);
-}
+void configRepository::SetAPIEndpoint(const std::string& v) { cf_->SetAPIEndpoint(v); }
+void configRepository::SetAPIVersion(const std::string& v) { cf_->SetAPIVersion(v); }
+void configRepository::SetAccount(const configuration::Account& v) { cir_->SetAccount(v); }
+void configRepository::SetAuthenticationEndpoint(const std::string& v) { cf_->SetAuthenticationEndpoint(v); }
+void configRepository::SetCLIInfoEndpoint(const std::string& v) { cir_->SetCLIInfoEndpoint(v); }
+void configRepository::SetCheckCLIVersionDisabled(bool v) { cir_->SetCheckCLIVersionDisabled(v); }
 void configRepository::SetColorEnabled(const std::string& v) {
   cir_->SetColorEnabled(v);
   cf_->SetColorEnabled(v);
 }
-void configRepository::SetConsoleEndpoint(const std::string& v) {
-  cir_->SetConsoleEndpoint(v);
-}
-void configRepository::SetDopplerEndpoint(const std::string& v) {
-  cf_->SetDopplerEndpoint(v);
-}
-void configRepository::SetHTTPTimeout(std::int64_t v) {
-  cir_->SetHTTPTimeout(v);
-}
-void configRepository::SetIAMRefreshToken(const std::string& v) {
-  cir_->SetIAMRefreshToken(v);
-}
-void configRepository::SetIAMToken(const std::string& v) {
-  cir_->SetIAMToken(v);
-}
+void configRepository::SetConsoleEndpoint(const std::string& v) { cir_->SetConsoleEndpoint(v); }
+void configRepository::SetDopplerEndpoint(const std::string& v) { cf_->SetDopplerEndpoint(v); }
+void configRepository::SetHTTPTimeout(std::int64_t v) { cir_->SetHTTPTimeout(v); }
+void configRepository::SetIAMRefreshToken(const std::string& v) { cir_->SetIAMRefreshToken(v); }
+void configRepository::SetIAMToken(const std::string& v) { cir_->SetIAMToken(v); }
 void configRepository::SetIAMTokens(const std::string& token, const std::string& refreshToken) {
   cir_->SetIAMTokens(token, refreshToken);
 }
@@ -103,61 +85,31 @@ void configRepository::SetLocale(const std::string& v) {
   cir_->SetLocale(v);
   cf_->SetLocale(v);
 }
-void configRepository::SetLoggregatorEndpoint(const std::string& v) {
-  cf_->SetLoggregatorEndpoint(v);
-}
-void configRepository::SetMinCFCLIVersion(const std::string& v) {
-  cf_->SetMinCFCLIVersion(v);
-}
-void configRepository::SetMinRecommendedCFCLIVersion(const std::string& v) {
-  cf_->SetMinRecommendedCFCLIVersion(v);
-}
+void configRepository::SetLoggregatorEndpoint(const std::string& v) { cf_->SetLoggregatorEndpoint(v); }
+void configRepository::SetMinCFCLIVersion(const std::string& v) { cf_->SetMinCFCLIVersion(v); }
+void configRepository::SetMinRecommendedCFCLIVersion(const std::string& v) { cf_->SetMinRecommendedCFCLIVersion(v); }
 void configRepository::SetOrganizationFields(const configuration::OrganizationFields& v) {
   cf_->SetOrganizationFields(v);
 }
-void configRepository::SetPluginRepo(const configuration::PluginRepo& v) {
-  cir_->SetPluginRepo(v);
-}
-void configRepository::SetRegion(const configuration::Region& v) {
-  cir_->SetRegion(v);
-}
-void configRepository::SetResourceGroup(const configuration::ResourceGroup& v) {
-  cir_->SetResourceGroup(v);
-}
-void configRepository::SetRoutingAPIEndpoint(const std::string& v) {
-  cf_->SetRoutingAPIEndpoint(v);
-}
-void configRepository::SetSSHOAuthClient(const std::string& v) {
-  cf_->SetSSHOAuthClient(v);
-}
-void configRepository::SetSSLDisabled(bool v) {
-  cf_->SetSSLDisabled(v);
-}
-void configRepository::SetSpaceFields(const configuration::SpaceFields& v) {
-  cf_->SetSpaceFields(v);
-}
+void configRepository::SetPluginRepo(const configuration::PluginRepo& v) { cir_->SetPluginRepo(v); }
+void configRepository::SetRegion(const configuration::Region& v) { cir_->SetRegion(v); }
+void configRepository::SetResourceGroup(const configuration::ResourceGroup& v) { cir_->SetResourceGroup(v); }
+void configRepository::SetRoutingAPIEndpoint(const std::string& v) { cf_->SetRoutingAPIEndpoint(v); }
+void configRepository::SetSSHOAuthClient(const std::string& v) { cf_->SetSSHOAuthClient(v); }
+void configRepository::SetSSLDisabled(bool v) { cf_->SetSSLDisabled(v); }
+void configRepository::SetSpaceFields(const configuration::SpaceFields& v) { cf_->SetSpaceFields(v); }
 void configRepository::SetTrace(const std::string& v) {
   cir_->SetTrace(v);
   cf_->SetTrace(v);
 }
-void configRepository::SetUAAEndpoint(const std::string& v) {
-  cf_->SetUAAEndpoint(v);
-}
-void configRepository::SetUAARefreshToken(const std::string& v) {
-  cf_->SetUAARefreshToken(v);
-}
-void configRepository::SetUAAToken(const std::string& v) {
-  cf_->SetUAAToken(v);
-}
+void configRepository::SetUAAEndpoint(const std::string& v) { cf_->SetUAAEndpoint(v); }
+void configRepository::SetUAARefreshToken(const std::string& v) { cf_->SetUAARefreshToken(v); }
+void configRepository::SetUAAToken(const std::string& v) { cf_->SetUAAToken(v); }
 void configRepository::SetUAATokens(const std::string& token, const std::string& refreshToken) {
   cf_->SetUAATokens(token, refreshToken);
 }
-void configRepository::SetUsageStatsDisabled(bool v) {
-  cir_->SetUsageStatsDisabled(v);
-}
-void configRepository::UnSetPluginRepo(const std::string& v) {
-  cir_->UnSetPluginRepo(v);
-}
+void configRepository::SetUsageStatsDisabled(bool v) { cir_->SetUsageStatsDisabled(v); }
+void configRepository::UnSetPluginRepo(const std::string& v) { cir_->UnSetPluginRepo(v); }
 
 // Always the host CLI file first, so that two runs never wait for each other's second lock.
 std::vector<FileLock::Hold> configRepository::HoldForUpdate() {

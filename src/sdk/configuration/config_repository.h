@@ -10,8 +10,8 @@
 
 #include "sdk/configuration/cf_config.h"
 #include "sdk/configuration/cir_config.h"
-#include "sdk/configuration/record_repository.h"
 #include "sdk/configuration/host_records.h"
+#include "sdk/configuration/record_repository.h"
 
 namespace kf::configuration {
 

@@ -29,8 +29,8 @@ Error ErrnoFailure(const std::string& op, const std::string& what, int err) {
 
 std::string TempFilePrefix(const std::string& path) {
   fs::path target = PathFromUtf8(path);
-  std::string name = "." + Utf8FromPath(target.filename()) + std::string(kTempMarker) +
-                     std::to_string(CurrentProcessID()) + "-";
+  std::string name =
+      "." + Utf8FromPath(target.filename()) + std::string(kTempMarker) + std::to_string(CurrentProcessID()) + "-";
   return Utf8FromPath(target.parent_path() / PathFromUtf8(name));
 }
 

@@ -21,9 +21,7 @@ CFConfigData NewCFConfigData() {
 
 Result<std::string> CIRConfigData::Marshal() { return model::MarshalIndent(*this, "", "  "); }
 
-Status CIRConfigData::Unmarshal(std::string_view bytes) {
-  return model::DecodeJSON(bytes, *this);
-}
+Status CIRConfigData::Unmarshal(std::string_view bytes) { return model::DecodeJSON(bytes, *this); }
 
 Result<std::string> CFConfigData::Marshal() {
   ConfigVersion = CurrentVersion;

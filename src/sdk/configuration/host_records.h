@@ -142,8 +142,8 @@ template <>
 struct RecordInfo<configuration::Account> {
   using R = configuration::Account;
   static constexpr std::string_view name = "Account";
-  static constexpr auto fields = std::make_tuple(Field("GUID", &R::GUID), Field("Name", &R::Name),
-                                                 Field("Owner", &R::Owner));
+  static constexpr auto fields =
+      std::make_tuple(Field("GUID", &R::GUID), Field("Name", &R::Name), Field("Owner", &R::Owner));
 };
 
 template <>
@@ -177,16 +177,16 @@ template <>
 struct RecordInfo<configuration::OrganizationFields> {
   using R = configuration::OrganizationFields;
   static constexpr std::string_view name = "OrganizationFields";
-  static constexpr auto fields = std::make_tuple(Field("GUID", &R::GUID), Field("Name", &R::Name),
-                                                 Field("QuotaDefinition", &R::QuotaDefinition));
+  static constexpr auto fields =
+      std::make_tuple(Field("GUID", &R::GUID), Field("Name", &R::Name), Field("QuotaDefinition", &R::QuotaDefinition));
 };
 
 template <>
 struct RecordInfo<configuration::SpaceFields> {
   using R = configuration::SpaceFields;
   static constexpr std::string_view name = "SpaceFields";
-  static constexpr auto fields = std::make_tuple(Field("GUID", &R::GUID), Field("Name", &R::Name),
-                                                 Field("AllowSSH", &R::AllowSSH));
+  static constexpr auto fields =
+      std::make_tuple(Field("GUID", &R::GUID), Field("Name", &R::Name), Field("AllowSSH", &R::AllowSSH));
 };
 
 template <>

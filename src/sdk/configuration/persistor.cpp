@@ -19,7 +19,8 @@ Status LoadOrRepair(Persistor& persistor, DataInterface& record, const Result<st
 }
 
 Status MemoryPersistor::Load(DataInterface& record) {
-  return LoadOrRepair(*this, record, bytes_ ? Result<std::string>(*bytes_) : Result<std::string>(Error{"no such file"}));
+  return LoadOrRepair(*this, record,
+                      bytes_ ? Result<std::string>(*bytes_) : Result<std::string>(Error{"no such file"}));
 }
 
 Status MemoryPersistor::Save(DataInterface& record) {

@@ -24,7 +24,10 @@ class recordRepository {
   // `initial` builds the record before the first load; it may ask the persistor
   // whether the file exists yet.
   recordRepository(std::unique_ptr<Persistor> persistor, OnError onError, Data (*initial)(Persistor&))
-      : persistor_(std::move(persistor)), initial_(initial), data_(initial(*persistor_)), onError_(std::move(onError)) {}
+      : persistor_(std::move(persistor)),
+        initial_(initial),
+        data_(initial(*persistor_)),
+        onError_(std::move(onError)) {}
 
   template <class F>
   auto read(F&& f) const {

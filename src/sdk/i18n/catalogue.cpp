@@ -55,9 +55,8 @@ std::optional<std::string_view> Lookup(const CompiledCatalogue& catalogue, std::
   const char* text = reinterpret_cast<const char*>(catalogue.text);
   auto idOf = [text](const CompiledEntry& e) { return std::string_view(text + e.id, e.idSize); };
   const CompiledEntry* end = catalogue.entries + catalogue.count;
-  const CompiledEntry* it = std::lower_bound(catalogue.entries, end, id, [&idOf](const CompiledEntry& e, std::string_view key) {
-    return idOf(e) < key;
-  });
+  const CompiledEntry* it = std::lower_bound(
+      catalogue.entries, end, id, [&idOf](const CompiledEntry& e, std::string_view key) { return idOf(e) < key; });
   if (it == end || idOf(*it) != id) return std::nullopt;
   return std::string_view(text + it->translation, it->translationSize);
 }
@@ -75,8 +74,8 @@ Result<CatalogueLayout> LayOut(const Catalogue& messages) {
     auto idAt = place(id);
     auto trAt = place(translation);
     if (!idAt || !trAt) return Error{"a catalogue's texts must stay under 4 GiB"};
-    layout.entries.push_back({*idAt, static_cast<std::uint32_t>(id.size()), *trAt,
-                              static_cast<std::uint32_t>(translation.size())});
+    layout.entries.push_back(
+        {*idAt, static_cast<std::uint32_t>(id.size()), *trAt, static_cast<std::uint32_t>(translation.size())});
   }
   return layout;
 }

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "base/strings.h"
-#include "sdk/common/run_failure.h"
 #include "sdk/common/format.h"
+#include "sdk/common/run_failure.h"
 
 namespace kf::i18n {
 namespace {
@@ -63,8 +63,7 @@ TranslateFunc CompiledTranslator(const CompiledCatalogue& messages) {
   };
 }
 
-std::optional<std::string> MatchLibraryCatalogue(std::string_view locale,
-                                                 const std::vector<std::string>& assetNames) {
+std::optional<std::string> MatchLibraryCatalogue(std::string_view locale, const std::vector<std::string>& assetNames) {
   // Normalised catalogue locale ("zh-hans") -> asset name, in sorted order so that a
   // prefix matching several (zh) picks the first.
   std::map<std::string, std::string> available;

@@ -28,8 +28,7 @@ TranslateFunc CompiledTranslator(const CompiledCatalogue& messages);
 
 // The library catalogue (asset name) that serves `locale` among `assetNames`, by the
 // most specific language-tag prefix that some catalogue's locale begins with.
-std::optional<std::string> MatchLibraryCatalogue(std::string_view locale,
-                                                 const std::vector<std::string>& assetNames);
+std::optional<std::string> MatchLibraryCatalogue(std::string_view locale, const std::vector<std::string>& assetNames);
 
 // The library T for the first usable locale of `locales` ("en_US" and no match give
 // English). A catalogue that cannot be read or parsed is an error.

@@ -73,9 +73,9 @@ struct RecordInfo<sdk::plugin::Namespace> {
 template <>
 struct RecordInfo<sdk::plugin::Flag> {
   static constexpr std::string_view name = "Flag";
-  static constexpr auto fields = std::make_tuple(Field("Name", &sdk::plugin::Flag::Name),
-                                                 Field("Description", &sdk::plugin::Flag::Description),
-                                                 Field("HasValue", &sdk::plugin::Flag::HasValue));
+  static constexpr auto fields =
+      std::make_tuple(Field("Name", &sdk::plugin::Flag::Name), Field("Description", &sdk::plugin::Flag::Description),
+                      Field("HasValue", &sdk::plugin::Flag::HasValue));
 };
 template <>
 struct RecordInfo<sdk::plugin::Command> {
@@ -88,11 +88,11 @@ struct RecordInfo<sdk::plugin::Command> {
 template <>
 struct RecordInfo<sdk::plugin::PluginMetadata> {
   static constexpr std::string_view name = "PluginMetadata";
-  static constexpr auto fields = std::make_tuple(
-      Field("Name", &sdk::plugin::PluginMetadata::Name), Field("Version", &sdk::plugin::PluginMetadata::Version),
-      Field("MinCliVersion", &sdk::plugin::PluginMetadata::MinCliVersion),
-      Field("Namespaces", &sdk::plugin::PluginMetadata::Namespaces),
-      Field("Commands", &sdk::plugin::PluginMetadata::Commands));
+  static constexpr auto fields = std::make_tuple(Field("Name", &sdk::plugin::PluginMetadata::Name),
+                                                 Field("Version", &sdk::plugin::PluginMetadata::Version),
+                                                 Field("MinCliVersion", &sdk::plugin::PluginMetadata::MinCliVersion),
+                                                 Field("Namespaces", &sdk::plugin::PluginMetadata::Namespaces),
+                                                 Field("Commands", &sdk::plugin::PluginMetadata::Commands));
 };
 
 }  // namespace kf::model

@@ -7,8 +7,8 @@
 #include "base/numbers.h"
 #include "model/json_codec.h"
 #include "model/record.h"
-#include "sdk/common/run_failure.h"
 #include "sdk/common/format.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/configuration/paths.h"
 #include "sdk/i18n/library_translation.h"
 
@@ -31,7 +31,8 @@ std::string KindName(const PluginValue& v) {
 // The file's numbers are all read as 64-bit floats, whatever their spelling.
 void NumbersToFloat(nlohmann::json& v) {
   if (v.is_number_integer()) {
-    v = v.is_number_unsigned() ? static_cast<double>(v.get<std::uint64_t>()) : static_cast<double>(v.get<std::int64_t>());
+    v = v.is_number_unsigned() ? static_cast<double>(v.get<std::uint64_t>())
+                               : static_cast<double>(v.get<std::int64_t>());
   } else if (v.is_array() || v.is_object()) {
     for (auto& e : v) NumbersToFloat(e);
   }
@@ -68,10 +69,16 @@ Typed<std::vector<T>> ConvertList(const std::string& key, const std::optional<Pl
     bool ok = true;
     for (const auto& e : *v) {
       auto c = convert(e);
-      if (!c) { ok = false; break; }
+      if (!c) {
+        ok = false;
+        break;
+      }
       list.push_back(*c);
     }
-    if (ok) { out.value = std::move(list); return out; }
+    if (ok) {
+      out.value = std::move(list);
+      return out;
+    }
   }
   out.error = PluginConfigTypeError{key, type, *v};
   return out;
@@ -260,7 +267,10 @@ Typed<std::map<std::string, std::string>> pluginConfig::GetStringMapString(const
       if (s) m[it.key()] = *s;
       else ok = false;
     }
-    if (ok) { out.value = std::move(m); return out; }
+    if (ok) {
+      out.value = std::move(m);
+      return out;
+    }
   }
   out.error = PluginConfigTypeError{key, kStringMapStringType, *v};
   return out;

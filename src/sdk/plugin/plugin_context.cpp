@@ -6,8 +6,8 @@
 #include "sdk/authentication/iam_repository.h"
 #include "sdk/authentication/reader_config.h"
 #include "sdk/authentication/uaa_repository.h"
-#include "sdk/common/run_failure.h"
 #include "sdk/common/rest/client.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/configuration/home.h"
 #include "sdk/configuration/paths.h"
 #include "sdk/plugin/plugin_config.h"
@@ -30,9 +30,7 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return v.empty() ? fallback : v;
 }
 
-std::string NewOrStored(std::string fresh, std::string stored) {
-  return fresh.empty() ? stored : fresh;
-}
+std::string NewOrStored(std::string fresh, std::string stored) { return fresh.empty() ? stored : fresh; }
 
 }  // namespace
 

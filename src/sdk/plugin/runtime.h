@@ -13,8 +13,6 @@ class PluginContext;
 
 namespace kf::sdk::plugin {
 
-
-
 class Plugin {
  public:
   virtual ~Plugin() = default;

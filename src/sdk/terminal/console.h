@@ -19,8 +19,8 @@ bool IsTerminal(int fd);
 void PrepareStandardStreams();
 
 enum class ColorOutput {
-  kNotTerminal,         // a file or pipe
-  kTerminal,            // a terminal that renders ANSI colour sequences
+  kNotTerminal,           // a file or pipe
+  kTerminal,              // a terminal that renders ANSI colour sequences
   kTerminalWithoutColor,  // a console that cannot render them (older Windows consoles)
 };
 // What the descriptor is, switching on virtual-terminal processing where the

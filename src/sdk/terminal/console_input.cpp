@@ -4,9 +4,7 @@
 
 namespace kf::terminal::console {
 
-std::uint32_t HiddenConsoleMode(std::uint32_t mode) {
-  return (mode & ~kEchoInput) | kLineInput | kProcessedInput;
-}
+std::uint32_t HiddenConsoleMode(std::uint32_t mode) { return (mode & ~kEchoInput) | kLineInput | kProcessedInput; }
 
 bool RestoresOnControlEvent(std::uint32_t event) { return event <= 2; }
 

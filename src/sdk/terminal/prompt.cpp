@@ -85,19 +85,19 @@ std::optional<std::string> CheckDestination(const Destination& destination) {
 }
 
 std::string KindOf(const Destination& destination) {
-  return VisitTarget<std::string>(
-      destination,
-      [](auto* p) -> std::string {
-        using P = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<P, std::any>) {
-          std::string name = AnyHeldName(*p);
-          auto named = [&](std::any&, auto* tag) { name = "any holding " + KindName<std::remove_pointer_t<decltype(tag)>>(); };
-          VisitAnyKinds(*p, named);
-          return name;
-        } else {
-          return KindName<P>();
-        }
-      });
+  return VisitTarget<std::string>(destination, [](auto* p) -> std::string {
+    using P = std::remove_pointer_t<decltype(p)>;
+    if constexpr (std::is_same_v<P, std::any>) {
+      std::string name = AnyHeldName(*p);
+      auto named = [&](std::any&, auto* tag) {
+        name = "any holding " + KindName<std::remove_pointer_t<decltype(tag)>>();
+      };
+      VisitAnyKinds(*p, named);
+      return name;
+    } else {
+      return KindName<P>();
+    }
+  });
 }
 
 std::optional<std::int64_t> ParseSigned(const std::string& s) {
@@ -162,24 +162,22 @@ PromptError Convert(const std::string& answer, T& out) {
 }
 
 PromptError Store(const Destination& destination, const std::string& answer) {
-  return VisitTarget<PromptError>(
-      destination,
-      [&](auto* p) -> PromptError {
-        using P = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<P, std::any>) {
-          PromptError err = ErrInputNotNumber;
-          auto convert = [&](std::any& held, auto* tag) {
-            using T = std::remove_pointer_t<decltype(tag)>;
-            T value{};
-            err = Convert(answer, value);
-            if (!err) held = value;
-          };
-          VisitAnyKinds(*p, convert);
-          return err;
-        } else {
-          return Convert(answer, *p);
-        }
-      });
+  return VisitTarget<PromptError>(destination, [&](auto* p) -> PromptError {
+    using P = std::remove_pointer_t<decltype(p)>;
+    if constexpr (std::is_same_v<P, std::any>) {
+      PromptError err = ErrInputNotNumber;
+      auto convert = [&](std::any& held, auto* tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        T value{};
+        err = Convert(answer, value);
+        if (!err) held = value;
+      };
+      VisitAnyKinds(*p, convert);
+      return err;
+    } else {
+      return Convert(answer, *p);
+    }
+  });
 }
 
 template <class T>
@@ -198,20 +196,18 @@ std::string ValueText(const T& v) {
 
 std::string CurrentText(const Destination& destination) {
   std::string text;
-  VisitTarget<int>(
-      destination,
-      [&](auto* p) {
-        using P = std::remove_pointer_t<decltype(p)>;
-        if constexpr (std::is_same_v<P, std::any>) {
-          auto show = [&](std::any& held, auto* tag) {
-            text = ValueText(std::any_cast<const std::remove_pointer_t<decltype(tag)>&>(held));
-          };
-          VisitAnyKinds(*p, show);
-        } else {
-          text = ValueText(*p);
-        }
-        return 0;
-      });
+  VisitTarget<int>(destination, [&](auto* p) {
+    using P = std::remove_pointer_t<decltype(p)>;
+    if constexpr (std::is_same_v<P, std::any>) {
+      auto show = [&](std::any& held, auto* tag) {
+        text = ValueText(std::any_cast<const std::remove_pointer_t<decltype(tag)>&>(held));
+      };
+      VisitAnyKinds(*p, show);
+    } else {
+      text = ValueText(*p);
+    }
+    return 0;
+  });
 
   return text;
 }

@@ -39,9 +39,9 @@ struct PromptOptions {
 // A std::any must hold one of the other kinds.
 class Destination {
  public:
-  using Target = std::variant<std::monostate, bool*, signed char*, short*, int*, long*, long long*,
-                              unsigned char*, unsigned short*, unsigned int*, unsigned long*,
-                              unsigned long long*, float*, double*, std::string*, std::any*>;
+  using Target = std::variant<std::monostate, bool*, signed char*, short*, int*, long*, long long*, unsigned char*,
+                              unsigned short*, unsigned int*, unsigned long*, unsigned long long*, float*, double*,
+                              std::string*, std::any*>;
 
   Destination() = default;
   Destination(std::nullptr_t) {}

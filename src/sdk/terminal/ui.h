@@ -39,7 +39,7 @@ class UI {
   }
 
   virtual terminal::Prompt ChoicesPrompt(std::string message, std::vector<std::string> choices,
-                               std::optional<PromptOptions> options = std::nullopt) = 0;
+                                         std::optional<PromptOptions> options = std::nullopt) = 0;
 
   // True for y/yes (any case); false for anything else, nothing, or unreadable input.
   bool Confirm(std::string_view message) { return confirm(message); }

@@ -20,15 +20,14 @@ Error OpenError(const std::string& path, int err) { return Error{Format("open %s
 
 Result<int> OpenAppend(const std::string& path) {
   std::string folder = std::filesystem::path(path).parent_path().string();
-  struct stat dir{};
-  if (::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
-      (dir.st_mode & S_IWOTH)) {
+  struct stat dir {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH)) {
     int fd = ::open(path.c_str(), kFlags | O_NOFOLLOW, 0666);
     if (fd >= 0) return fd;
     if (errno != ELOOP) return OpenError(path, errno);
     // A link the sticky bit protects from others (ours or the folder owner's)
     // cannot be swapped between this check and the open below.
-    struct stat link{};
+    struct stat link {};
     if (::lstat(path.c_str(), &link) != 0) return OpenError(path, errno);
     if (!MayFollowLink({true, dir.st_uid, link.st_uid, ::geteuid()})) {
       return Error{Format("open %s: a symbolic link of another user in a shared folder is not followed", path)};

@@ -13,7 +13,8 @@ namespace kf::trace::destination {
 
 Result<int> OpenAppend(const std::string& path) {
   // Windows has no permission bits beyond read-only; the file is created writable.
-  int fd = ::_wopen(Widen(path).c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  int fd =
+      ::_wopen(Widen(path).c_str(), _O_RDWR | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (fd < 0) return Error{Format("open %s: %s", path, std::strerror(errno))};
   return fd;
 }

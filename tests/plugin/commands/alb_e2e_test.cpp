@@ -78,7 +78,9 @@ TEST(Albs, OutputForms) {
 
 TEST(Albs, ClusterWithoutALBs) {
   E2E e;
-  e.halden().WithAccount([](sandbox::HaldenAccount& a) { for (auto& hc : a.clusters) hc.albs.clear(); });
+  e.halden().WithAccount([](sandbox::HaldenAccount& a) {
+    for (auto& hc : a.clusters) hc.albs.clear();
+  });
   auto json = e.Run({"albs", "--cluster", "prod-east", "--json"});
   EXPECT_EQ(json.status, 0) << json.out;
   EXPECT_EQ(json.out, "[]");
@@ -92,8 +94,7 @@ TEST(AlbGet, Details) {
   const auto& priv = albs[1];
   auto r = e.Run({"alb-get", "--albID", priv.AlbID});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "Retrieving alb " + priv.AlbID + "...\nOK\n" +
-                       "ALB ID:\t\t\t" + priv.AlbID + "\n" +
+  EXPECT_EQ(r.out, "Retrieving alb " + priv.AlbID + "...\nOK\n" + "ALB ID:\t\t\t" + priv.AlbID + "\n" +
                        "Cluster ID:\t\t" + priv.ClusterID + "\n" +
                        "Type:\t\t\tprivate\n"
                        "Status:\t\t\tdisabled\n"
@@ -123,7 +124,8 @@ TEST(AlbCommands, Failures) {
       {{"alb-get", "--albID", " "}, usage + "alb-get - "},
       // the ALB test is on the lower-case letters only
       {{"alb-get", "--albID", "public-crabc-ALB1"}, usage + "alb-get - "},
-      {{"alb-get", "--albID", "public-crabc-alb9"}, "Retrieving alb public-crabc-alb9...\nFAILED\n\nThe specified ALB could not be found: public-crabc-alb9"},
+      {{"alb-get", "--albID", "public-crabc-alb9"},
+       "Retrieving alb public-crabc-alb9...\nFAILED\n\nThe specified ALB could not be found: public-crabc-alb9"},
       {{"alb-configure"}, "Configuring ALB...\nFAILED\nParameter --albID is required\n\n\n"},
       {{"alb-configure", "--albID", "nothing"}, "Configuring ALB...\n" + usage + "alb-configure - "},
       {{"alb-configure", "--albID", albs[1].AlbID}, "Configuring ALB...\n" + usage + "alb-configure - "},

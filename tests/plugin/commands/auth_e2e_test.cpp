@@ -21,8 +21,7 @@ nlohmann::json Settings(const E2E& e) { return nlohmann::json::parse(kf::testing
 std::string HostPort(E2E& e) { return e.sandbox().BaseURL().substr(std::string("https://").size()); }
 
 std::string SettingsTable(const std::string& endpoint, const std::string& version, const std::string& skip) {
-  return TableText({"", ""},
-                   {{"API Endpoint:", endpoint}, {"API Version:", version}, {"Skip SSL Validation:", skip}});
+  return TableText({"", ""}, {{"API Endpoint:", endpoint}, {"API Version:", version}, {"Skip SSL Validation:", skip}});
 }
 
 TEST(Api, ShowsTheSettingsWithDefaults) {
@@ -105,8 +104,8 @@ TEST(ApiKeyReset, AsksFirst) {
 
 TEST(Credentials, SetAndUnset) {
   E2E e;
-  auto set = e.Run({"credentials-set", "--infrastructure-username", " infra-user ", "--infrastructure-api-key",
-                    "k3y-Secret-0123"});
+  auto set = e.Run(
+      {"credentials-set", "--infrastructure-username", " infra-user ", "--infrastructure-api-key", "k3y-Secret-0123"});
   EXPECT_EQ(set.status, 0) << set.out;
   EXPECT_EQ(set.out, "OK\n");
   auto posts = RequestsTo(e, "POST", "/v1/credentials");
@@ -130,9 +129,9 @@ TEST(Credentials, KeyNeverShownInOutputOrTrace) {
   E2E e;
   const std::string key = "k3y-Secret-0123";
   // a failed call and a successful one, both traced
-  e.sandbox().Script("POST", "/v1/credentials",
-                     sandbox::Answer(500, R"({"incidentID":"i-1","code":"E9","description":"Down.","type":"Internal"})"),
-                     1);
+  e.sandbox().Script(
+      "POST", "/v1/credentials",
+      sandbox::Answer(500, R"({"incidentID":"i-1","code":"E9","description":"Down.","type":"Internal"})"), 1);
   for (int status : {1, 0}) {
     auto r = e.Run({"credentials-set", "--infrastructure-username", "infra-user", "--infrastructure-api-key", key},
                    {.env = {{"CIRRANE_TRACE", "true"}}});
@@ -154,12 +153,15 @@ TEST(Credentials, MissingOrBlankFlags) {
   };
   const std::vector<Case> cases = {
       {{"credentials-set", "--infrastructure-username", "u"},
-       "FAILED\nParameter --infrastructure-api-key is required\n\n\n", false},
+       "FAILED\nParameter --infrastructure-api-key is required\n\n\n",
+       false},
       {{"credentials-set", "--infrastructure-api-key", "k"},
-       "FAILED\nParameter --infrastructure-username is required\n\n\n", false},
+       "FAILED\nParameter --infrastructure-username is required\n\n\n",
+       false},
       // a blank key goes out empty; the service refuses it
       {{"credentials-set", "--infrastructure-username", "u", "--infrastructure-api-key", "  "},
-       "FAILED\n\nThe infrastructure user name and API key are required.", true},
+       "FAILED\n\nThe infrastructure user name and API key are required.",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outStart);
@@ -173,9 +175,9 @@ TEST(Credentials, MissingOrBlankFlags) {
 
 TEST(AuthCommands, ApiErrorsAndSignIn) {
   E2E e;
-  e.sandbox().Script("DELETE", "/v1/credentials",
-                     sandbox::Answer(500, R"({"incidentID":"i-2","code":"E9","description":"Down.","type":"Internal"})"),
-                     1);
+  e.sandbox().Script(
+      "DELETE", "/v1/credentials",
+      sandbox::Answer(500, R"({"incidentID":"i-2","code":"E9","description":"Down.","type":"Internal"})"), 1);
   auto failed = e.Run({"credentials-unset"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out.rfind("FAILED\n\nDown.", 0), 0u) << failed.out;

@@ -27,8 +27,8 @@ std::vector<std::vector<std::string>> DefaultRows() {
        "mil01", "1.7.4_1502"},
       {"prod-east", "5e8d2b7c41f94a6e9d3c0b1a2f7e6d58", "normal", humanizeDate("2017-07-12T08:31:02+0000"), "3",
        "dal10", "1.7.4_1502"},
-      {"staging", "c7b3e1d94a2f4c8b9e5d6a0f1b2c3d47", "normal", humanizeDate("2017-06-20T14:05:44+0000"), "2",
-       "fra02", "1.5.6_1500*"},
+      {"staging", "c7b3e1d94a2f4c8b9e5d6a0f1b2c3d47", "normal", humanizeDate("2017-06-20T14:05:44+0000"), "2", "fra02",
+       "1.5.6_1500*"},
       {"legacy-batch", "d2a9f7c15e3b4d6a8c0e1f2b3a4d5e69", "warning", humanizeDate("2017-03-02T09:12:40+0000"), "2",
        "tok02", "1.5.6_1500*"},
   };
@@ -118,9 +118,11 @@ TEST(Clusters, JsonOfAListingThatFailsPartWayIsTheFailureAlone) {
     std::string failure;
   };
   const Case cases[] = {
-      {"garbage after two clusters", {200, R"([{"id":"c1","name":"a"},{"id":"c2"} x])"},
+      {"garbage after two clusters",
+       {200, R"([{"id":"c1","name":"a"},{"id":"c2"} x])"},
        "parse error at offset 36: invalid character 'x' after array element"},
-      {"a mismatch in the third cluster", {200, R"([{"id":"c1"},{"id":"c2"},{"id":"c3","workerCount":"two"}])"},
+      {"a mismatch in the third cluster",
+       {200, R"([{"id":"c1"},{"id":"c2"},{"id":"c3","workerCount":"two"}])"},
        "json: cannot unmarshal string into field Cluster.workerCount of type int"},
       {"cut off in the second cluster", cut, "unexpected EOF"},
   };
@@ -137,9 +139,8 @@ TEST(Clusters, JsonOfAListingThatFailsPartWayIsTheFailureAlone) {
 TEST(Clusters, ServiceErrorIsPrintedWithItsIncidentAndNothingElse) {
   E2E e;
   e.sandbox().Script("GET", "/v1/clusters",
-                     {500,
-                      R"({"incidentID":"inc-77","code":"E0001","description":"Internal error.","recoveryCLI":"",)"
-                      R"("recoveryUI":"","type":"Internal"})"});
+                     {500, R"({"incidentID":"inc-77","code":"E0001","description":"Internal error.","recoveryCLI":"",)"
+                           R"("recoveryUI":"","type":"Internal"})"});
   auto r = e.Run({"clusters"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "FAILED\n\nInternal error. (E0001)\nIncident ID: inc-77\n\n");

@@ -11,7 +11,8 @@ using testing::RequestsTo;
 
 const std::string kStorage =
     "Do you want to delete the persistent storage for this cluster? If yes, the data cannot be recovered. If no, you "
-    "can delete the persistent storage later in your Cirrane Infastructure portfolio. (Y/N)> "; // the answer is echoed after it
+    "can delete the persistent storage later in your Cirrane Infastructure portfolio. (Y/N)> ";  // the answer is echoed
+                                                                                                 // after it
 
 std::string DeleteTarget(const E2E& e) {
   auto d = RequestsTo(e, "DELETE", "/v1/clusters/");
@@ -35,7 +36,8 @@ TEST(ClusterRm, Questions) {
       {"paid cluster, storage too",
        {"prod-east", "ignored"},
        "y\ny\n",
-       kStorage + "y\nRemove the cluster? [prod-east] (Y/N)> y\nRemoving cluster [prod-east], persistent storage...\nOK\n",
+       kStorage +
+           "y\nRemove the cluster? [prod-east] (Y/N)> y\nRemoving cluster [prod-east], persistent storage...\nOK\n",
        "/v1/clusters/prod-east?deleteResources=true"},
       {"paid cluster, storage kept",
        {"prod-east"},

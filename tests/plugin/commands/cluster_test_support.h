@@ -31,13 +31,12 @@ inline std::string TableText(const std::vector<std::string>& headers,
 // The update advice block: empty line, advice line, empty line.
 inline std::string AdviceBlock(const std::string& version) {
   return "\n* Run cluster-update to update to version " + version +
-         ". For update steps and Kubernetes version notes, see the docs: " + resources::ClusterUpdateDocsURL() +
-         "\n\n";
+         ". For update steps and Kubernetes version notes, see the docs: " + resources::ClusterUpdateDocsURL() + "\n\n";
 }
 
 // The Halden API requests of one method whose path starts with `prefix`.
 inline std::vector<sandbox::RecordedRequest> RequestsTo(const kf::testing::E2E& e, const std::string& method,
-                                                         const std::string& prefix) {
+                                                        const std::string& prefix) {
   std::vector<sandbox::RecordedRequest> out;
   for (auto& r : e.APIRequests())
     if (r.method == method && r.path.rfind(prefix, 0) == 0) out.push_back(r);

@@ -15,9 +15,8 @@ std::string Question(const std::string& cluster, const std::string& version) {
   return "During the update, you cannot access or change the cluster. Worker nodes, apps, and resources that have "
          "been deployed by the user are not modified and will continue to run.\n\nYou might need to change your YAML "
          "files for future deployments. Review the docs for details: " +
-         resources::ClusterUpdateDocsURL() +
-         ".\n\nAre you sure you want to update your Kubernetes API server " + cluster + " to " + version +
-         "? (Y/N)> ";
+         resources::ClusterUpdateDocsURL() + ".\n\nAre you sure you want to update your Kubernetes API server " +
+         cluster + " to " + version + "? (Y/N)> ";
 }
 
 TEST(ClusterUpdate, AsksAboutTheDefaultVersionAndSendsNone) {

@@ -65,7 +65,9 @@ TEST_F(CommonTest, RequiredValues) {
   out.str("");
   EXPECT_EQ(GetRequiredInt("port", std::nullopt, Ctx({{"port", "514"}}), ui), 514);
   EXPECT_EQ(GetRequiredInt("port", 7, Ctx({{"port", "0"}}), ui), 7);
-  EXPECT_EQ(Failing([&] { GetRequiredInt("port", std::nullopt, Ctx({{"port", "0"}}), ui); }),
+  EXPECT_EQ(Failing([&] {
+              GetRequiredInt("port", std::nullopt, Ctx({{"port", "0"}}), ui);
+            }),
             "FAILED\nParameter --port is required\n\n");
 }
 
@@ -83,8 +85,8 @@ TEST_F(CommonTest, ConfirmOperation) {
 }
 
 TEST(CommonHelpers, DisplayParameter) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", "-"}, {"   ", ""}, {" abc ", "abc"}, {"\t\tabc", "abc"}, {" \tabc\t", "abc\t"}, {"a b", "a b"}};
+  const std::pair<std::string, std::string> cases[] = {{"", "-"},          {"   ", ""},           {" abc ", "abc"},
+                                                       {"\t\tabc", "abc"}, {" \tabc\t", "abc\t"}, {"a b", "a b"}};
   for (const auto& [in, want] : cases) EXPECT_EQ(GetDisplayParameter(in), want) << "[" << in << "]";
 }
 

@@ -51,7 +51,8 @@ class Dedicated : public kf::testing::HaldenFixture {
 // The answer is judged by its kind and status, never by its text; an error record is
 // printed by its fields.
 TEST_F(Dedicated, AnswersAreJudgedByKindAndStatus) {
-  const std::string document = R"({"incidentID":"i-4","code":"E0404","description":"No configuration.","type":"General"})";
+  const std::string document =
+      R"({"incidentID":"i-4","code":"E0404","description":"No configuration.","type":"General"})";
   struct Case {
     const char* name;
     Answer answer;
@@ -65,7 +66,10 @@ TEST_F(Dedicated, AnswersAreJudgedByKindAndStatus) {
       {"404 with an error record", {404, document}, false, false, ""},
       {"404 without one", {404, "no", "text/plain"}, false, false, ""},
       {"error record", {500, document}, false, true, "\nNo configuration. (E0404)\nIncident ID: i-4\n"},
-      {"plain failure", {500, "down", "text/plain"}, false, true,
+      {"plain failure",
+       {500, "down", "text/plain"},
+       false,
+       true,
        "FAILED\nError response from server. Status code: 500; message: down\n\n"},
   };
   for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 #include "plugin/resources/halden_endpoint.h"
 #include "sdk/terminal/colors.h"
 #include "sdk/terminal/ui.h"
-#include "support/halden_fixture.h"
 #include "support/failure_capture.h"
+#include "support/halden_fixture.h"
 
 namespace kf::plugin::commands {
 namespace {

@@ -14,7 +14,9 @@ using kf::testing::E2E;
 using sandbox::Answer;
 using testing::RequestsTo;
 
-std::string NestedArrays(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+std::string NestedArrays(int depth) {
+  return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
 
 TEST(HostileInput, DeeplyNestedAnswerIsADecodingFailure) {
   E2E e;
@@ -59,8 +61,9 @@ TEST(HostileInput, AnIncidentIDHolding404IsNoNotFound) {
     if (!settings.contains("api-is-dedicated")) return std::nullopt;
     return settings["api-is-dedicated"].get<std::string>();
   };
-  e.sandbox().Script("GET", "/v1/dedicated/config",
-                     Answer{500, R"({"incidentID":"7f404c2e","code":"E0500","description":"The service failed.","type":"General"})"});
+  e.sandbox().Script(
+      "GET", "/v1/dedicated/config",
+      Answer{500, R"({"incidentID":"7f404c2e","code":"E0500","description":"The service failed.","type":"General"})"});
   auto failed = e.Run({"clusters"});
   EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
   EXPECT_NE(failed.out.find("Incident ID: 7f404c2e"), std::string::npos) << failed.out;

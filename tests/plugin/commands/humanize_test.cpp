@@ -57,8 +57,9 @@ TEST(HumanizeDate, ZoneOffsetIsApplied) {
 
 TEST(HumanizeDate, OtherTextsComeBackUnchanged) {
   auto now = Clock::now();
-  for (const char* text : {"", "yesterday", "2017-08-01T10:00:00+00:00", "2017-08-01T10:00:00Z", "2017-08-01 10:00:00+0000",
-                           "2017-13-01T10:00:00+0000", "2017-02-30T10:00:00+0000", "2017-08-01T10:00:00+0000x"}) {
+  for (const char* text :
+       {"", "yesterday", "2017-08-01T10:00:00+00:00", "2017-08-01T10:00:00Z", "2017-08-01 10:00:00+0000",
+        "2017-13-01T10:00:00+0000", "2017-02-30T10:00:00+0000", "2017-08-01T10:00:00+0000x"}) {
     EXPECT_EQ(humanizeDateAt(text, now), text);
   }
 }
@@ -67,7 +68,6 @@ TEST(HumanizeDate, FractionalSecondsAreAccepted) {
   auto now = At("2017-08-01T13:00:00+0000");
   EXPECT_EQ(humanizeDateAt("2017-08-01T10:00:00.250+0000", now), "2 hours ago");
 }
-
 
 // Years far from now used to overflow the nanosecond arithmetic.
 TEST(HumanizeDate, StampsAtTheEndsOfTheFourDigitYearsAreALongWhile) {

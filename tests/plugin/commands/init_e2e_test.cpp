@@ -13,9 +13,7 @@ namespace {
 using testing::E2E;
 using testing::E2EOptions;
 
-nlohmann::json Settings(const E2E& e) {
-  return nlohmann::json::parse(testing::ReadFileText(e.SettingsFile()));
-}
+nlohmann::json Settings(const E2E& e) { return nlohmann::json::parse(testing::ReadFileText(e.SettingsFile())); }
 
 std::string HostPort(const E2E& e) {
   return const_cast<E2E&>(e).sandbox().BaseURL().substr(std::string("https://").size());
@@ -45,8 +43,8 @@ TEST(Init, PlainHttpNeedsTheInsecureFlag) {
   auto r = e.Run({"init", "--host", "http://" + HostPort(e)});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Using user provided API endpoint: http://" + HostPort(e) +
-                       "\nFAILED\nInsecure endpoint requires the --insecure flag. Endpoint is: http://" +
-                       HostPort(e) + "\n\n\n");
+                       "\nFAILED\nInsecure endpoint requires the --insecure flag. Endpoint is: http://" + HostPort(e) +
+                       "\n\n\n");
   // the update reminder may have cached the latest version; no endpoint is stored
   std::string settings = std::filesystem::exists(e.SettingsFile()) ? testing::ReadFileText(e.SettingsFile()) : "";
   EXPECT_EQ(settings.find("api-"), std::string::npos) << settings;

@@ -180,8 +180,8 @@ TEST(KubeClient, PythonClientReadsTheClusterThroughEveryForm) {
 
 TEST(KubeClient, NodeListFollowsTheClustersWorkers) {
   Journey j;
-  ProcessResult created =
-      j.Kf({"cluster-create", "--name", "journey", "--location", "dal10", "--machine-type", "u2c.2x4", "--workers", "2"});
+  ProcessResult created = j.Kf(
+      {"cluster-create", "--name", "journey", "--location", "dal10", "--machine-type", "u2c.2x4", "--workers", "2"});
   ASSERT_EQ(created.status, 0) << created.out;
   std::string line = j.Configure("journey", {});
 

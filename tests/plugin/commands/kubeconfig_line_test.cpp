@@ -19,7 +19,8 @@ TEST(KubeconfigLine, CleansPathsLexically) {
       {"/a//b/./c/../d", '/', "/a/b/d"},
       {"a/../../b", '/', "../b"},
       {"/../x", '/', "/x"},
-      {"C:\\Users\\me/.cirrane/plugins\\kubeforge/clusters/c", '\\', "C:\\Users\\me\\.cirrane\\plugins\\kubeforge\\clusters\\c"},
+      {"C:\\Users\\me/.cirrane/plugins\\kubeforge/clusters/c", '\\',
+       "C:\\Users\\me\\.cirrane\\plugins\\kubeforge\\clusters\\c"},
       {"C:/a/./b/../c", '\\', "C:\\a\\c"},
       {"", '/', "."},
   };

@@ -49,8 +49,8 @@ void AddConfigs(E2E& e) {
 
 TEST(LoggingConfig, NoClusterFailsWithUsage) {
   E2E e;
-  for (const std::string cmd : {"logging-config-get", "logging-config-create", "logging-config-update",
-                                "logging-config-rm"}) {
+  for (const std::string cmd :
+       {"logging-config-get", "logging-config-create", "logging-config-update", "logging-config-rm"}) {
     SCOPED_TRACE(cmd);
     auto r = e.Run({cmd});
     EXPECT_EQ(r.status, 1);
@@ -63,14 +63,14 @@ TEST(LoggingConfig, NoClusterFailsWithUsage) {
 
 TEST(LoggingConfig, GetSplitsTheListingByFilter) {
   const std::string sources = TableText(
-      kSourceHeaders, {{kK8sID, "kubernetes", "logs.orvex.example", "6514", "syslog",
-                        "/var/log/kubelet.log,/var/log/kube-proxy.log"},
-                       {"wk-1", "worker", "w.example", "601", "syslog", "/var/log/syslog,/var/log/auth.log"},
-                       {"in-1", "ingress", "-", "0", "orvex", "-"}});
+      kSourceHeaders,
+      {{kK8sID, "kubernetes", "logs.orvex.example", "6514", "syslog", "/var/log/kubelet.log,/var/log/kube-proxy.log"},
+       {"wk-1", "worker", "w.example", "601", "syslog", "/var/log/syslog,/var/log/auth.log"},
+       {"in-1", "ingress", "-", "0", "orvex", "-"}});
   const std::string workers = TableText(
       kSourceHeaders, {{"wk-1", "worker", "w.example", "601", "syslog", "/var/log/syslog,/var/log/auth.log"}});
-  const std::string namespaces = TableText(
-      kNamespaceHeaders, {{"default", "logs.orvex.example", "514", "syslog"}, {"kube-system", "k.example", "515", "syslog"}});
+  const std::string namespaces = TableText(kNamespaceHeaders, {{"default", "logs.orvex.example", "514", "syslog"},
+                                                               {"kube-system", "k.example", "515", "syslog"}});
   const std::string head = "Retrieving cluster prod-east logging configurations...\nOK\n";
 
   struct Case {
@@ -108,7 +108,8 @@ TEST(LoggingConfig, GetReportsServiceErrors) {
 
 TEST(LoggingConfig, CreateForANamespaceGoesThroughTheUpdate) {
   E2E e;
-  auto r = e.Run({"logging-config-create", "prod-east", "--type", "SysLog", "-n", " team-a ", "--hostname", "h.example"});
+  auto r =
+      e.Run({"logging-config-create", "prod-east", "--type", "SysLog", "-n", " team-a ", "--hostname", "h.example"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "Creating logging configuration for namespaces logs in cluster prod-east...\nOK\n" +
                        TableText(kNamespaceHeaders, {{"team-a", "h.example", "514", "syslog"}}));
@@ -125,8 +126,8 @@ TEST(LoggingConfig, CreateForANamespaceGoesThroughTheUpdate) {
 
 TEST(LoggingConfig, CreateForALogSource) {
   E2E e;
-  auto syslog =
-      e.Run({"logging-config-create", "prod-east", "--type", "syslog", "--logsource", "worker", "--hostname", "h", "--port", "7000"});
+  auto syslog = e.Run({"logging-config-create", "prod-east", "--type", "syslog", "--logsource", "worker", "--hostname",
+                       "h", "--port", "7000"});
   EXPECT_EQ(syslog.status, 0) << syslog.out;
   auto other = e.Run({"logging-config-create", "prod-east", "--type", "Other", "--logsource", "worker", "--hostname",
                       "ignored", "--port", "99"});
@@ -163,7 +164,9 @@ TEST(LoggingConfig, RequiredFlagsInOrder) {
       {"logging-config-create", {"--type", "syslog", "--hostname", "h"}, Required("logsource")},
       {"logging-config-create", {"--type", "SYSLOG", "--logsource", "worker"}, Required("hostname")},
       {"logging-config-update", {"--namespace", "ns", "--hostname", "h"}, Required("type")},
-      {"logging-config-update", {"--type", "syslog", "--id", kK8sID, "--logsource", "kubernetes"}, Required("hostname")},
+      {"logging-config-update",
+       {"--type", "syslog", "--id", kK8sID, "--logsource", "kubernetes"},
+       Required("hostname")},
       {"logging-config-rm", {}, "FAILED\nParameter --namespace or --id is required\n\n\n"},
   };
   E2E e;
@@ -182,10 +185,11 @@ TEST(LoggingConfig, UpdateWithoutAnythingNamedTakesAllNamespaces) {
   E2E e;
   auto r = e.Run({"logging-config-update", "prod-east", "--type", "syslog", "--hostname", "h"});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out,
-            "No namespace given, setting configuration for all namespaces.\nUpdating log forwarding configuration for * "
-            "in cluster prod-east...\nOK\n" +
-                TableText(kNamespaceHeaders, {{"*", "h", "514", "syslog"}}));
+  EXPECT_EQ(
+      r.out,
+      "No namespace given, setting configuration for all namespaces.\nUpdating log forwarding configuration for * "
+      "in cluster prod-east...\nOK\n" +
+          TableText(kNamespaceHeaders, {{"*", "h", "514", "syslog"}}));
   auto body = OnlyBody<model::NamespaceConfig>(e, "PUT", "/v1/logging/prod-east/loggingconfig/namespaces/*");
   ASSERT_TRUE(body);
   EXPECT_EQ(body->Namespace, "*");
@@ -194,8 +198,8 @@ TEST(LoggingConfig, UpdateWithoutAnythingNamedTakesAllNamespaces) {
 
 TEST(LoggingConfig, UpdateByIdShowsTheSourceRow) {
   E2E e;
-  auto r = e.Run({"logging-config-update", "prod-east", "--type", "syslog", "--id", kK8sID, "--logsource",
-                  "kubernetes", "--hostname", "new.example", "--port", "6000"});
+  auto r = e.Run({"logging-config-update", "prod-east", "--type", "syslog", "--id", kK8sID, "--logsource", "kubernetes",
+                  "--hostname", "new.example", "--port", "6000"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "Updating log forwarding configuration for " + kK8sID + " in cluster prod-east...\nOK\n" +
                        TableText(kSourceHeaders, {{kK8sID, "kubernetes", "new.example", "6000", "syslog",
@@ -208,7 +212,8 @@ TEST(LoggingConfig, UpdateByIdShowsTheSourceRow) {
 
 TEST(LoggingConfig, UpdateWithoutIdForAnotherSourceFailsWithUsage) {
   E2E e;
-  auto r = e.Run({"logging-config-update", "prod-east", "--type", "syslog", "--logsource", "worker", "--hostname", "h"});
+  auto r =
+      e.Run({"logging-config-update", "prod-east", "--type", "syslog", "--logsource", "worker", "--hostname", "h"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("FAILED\nIncorrect Usage.\n\n", 0), 0u) << r.out;
   EXPECT_TRUE(Changes(e).empty());
@@ -268,8 +273,9 @@ TEST(LoggingConfig, Remove) {
 
   auto unknownID = e.Run({"logging-config-rm", "prod-east", "--id", "nope"});
   EXPECT_EQ(unknownID.status, 1);
-  EXPECT_EQ(unknownID.out,
-            "Deleting logging configuration nope in cluster prod-east...\nFAILED\nLogging configuration not found.\n\n\n");
+  EXPECT_EQ(
+      unknownID.out,
+      "Deleting logging configuration nope in cluster prod-east...\nFAILED\nLogging configuration not found.\n\n\n");
   EXPECT_EQ(Changes(e).size(), 1u);  // only the earlier namespace deletion
 }
 

@@ -13,9 +13,9 @@ TEST(IsolationOfHardware, KindsInAnyLetterCase) {
     const char* hardware;
     std::optional<std::string> isolation;
   } cases[] = {
-      {"shared", "public"},   {"SHARED", "public"},     {"Dedicated", "private"}, {"dedicated", "private"},
-      {"", std::nullopt},     {" shared", std::nullopt}, {"public", std::nullopt}, {"private", std::nullopt},
-      {"bare-metal", std::nullopt},
+      {"shared", "public"},     {"SHARED", "public"},      {"Dedicated", "private"},
+      {"dedicated", "private"}, {"", std::nullopt},        {" shared", std::nullopt},
+      {"public", std::nullopt}, {"private", std::nullopt}, {"bare-metal", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(IsolationOfHardware(c.hardware), c.isolation) << '"' << c.hardware << '"';
 }

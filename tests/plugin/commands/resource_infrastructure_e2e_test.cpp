@@ -14,14 +14,15 @@ using kf::testing::E2EOptions;
 using testing::RequestsTo;
 using testing::TableText;
 
-const std::vector<std::string> kMachineHeaders = {"Name", "Cores", "Memory", "Network Speed", "OS", "Storage",
-                                                  "Server Type"};
+const std::vector<std::string> kMachineHeaders = {"Name", "Cores",   "Memory",     "Network Speed",
+                                                  "OS",   "Storage", "Server Type"};
 const std::vector<std::string> kVlanHeaders = {"ID", "Name", "Number", "Type", "Router"};
 const std::vector<std::string> kSubnetHeaders = {"ID", "Network", "Gateway", "VLAN ID", "Type", "Bound Cluster"};
 
 std::vector<std::vector<std::string>> MachineRows(const std::vector<model::MachineType>& types) {
   std::vector<std::vector<std::string>> rows;
-  for (const auto& t : types) rows.push_back({t.Name, t.Cores, t.Memory, t.NetworkSpeed, t.OS, t.Storage, t.ServerType});
+  for (const auto& t : types)
+    rows.push_back({t.Name, t.Cores, t.Memory, t.NetworkSpeed, t.OS, t.Storage, t.ServerType});
   return rows;
 }
 
@@ -151,7 +152,8 @@ TEST(Subnets, TableAndSilentTable) {
   ASSERT_FALSE(subnets.empty());
   std::vector<std::vector<std::string>> rows;
   for (const auto& s : subnets)
-    rows.push_back({s.ID, s.Properties.DisplayLabel, s.Properties.Gateway, s.VLANID, s.Type, s.Properties.BoundCluster});
+    rows.push_back(
+        {s.ID, s.Properties.DisplayLabel, s.Properties.Gateway, s.VLANID, s.Type, s.Properties.BoundCluster});
   auto r = e.Run({"subnets"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "OK\n" + TableText(kSubnetHeaders, rows));

@@ -124,8 +124,7 @@ TEST(ServiceUnbind, StandardAccount) {
 
   auto few = e.Run({"cluster-service-unbind", "prod-east", "default"});
   EXPECT_EQ(few.status, 1);
-  EXPECT_EQ(few.out.rfind("Unbinding service instance...\n" + UsageStart("cluster-service-unbind"), 0), 0u)
-      << few.out;
+  EXPECT_EQ(few.out.rfind("Unbinding service instance...\n" + UsageStart("cluster-service-unbind"), 0), 0u) << few.out;
 
   auto missing = e.Run({"cluster-service-unbind", "prod-east", "default", "orders-db"});
   EXPECT_EQ(missing.status, 1);
@@ -181,8 +180,8 @@ TEST(ClusterServices, EmptyListIsASentenceEvenWithJson) {
 
 TEST(ClusterServices, NotExactlyOneArgumentIsAUsageFailure) {
   E2E e;
-  for (auto args : std::vector<std::vector<std::string>>{{"cluster-services"},
-                                                          {"cluster-services", "prod-east", "default"}}) {
+  for (auto args :
+       std::vector<std::vector<std::string>>{{"cluster-services"}, {"cluster-services", "prod-east", "default"}}) {
     auto r = e.Run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind(UsageStart("cluster-services"), 0), 0u) << r.out;

@@ -146,8 +146,8 @@ TEST(Subnet, UserSubnetRmSearchesTheListing) {
   struct Case {
     std::string what;
     std::string cidr;
-    int vlanIndex;         // of dal10: 0 public, 1 private
-    std::string removed;   // the subnet ID removed, or empty for the failure
+    int vlanIndex;        // of dal10: 0 public, 1 private
+    std::string removed;  // the subnet ID removed, or empty for the failure
   };
   const std::vector<Case> cases = {
       {"user-managed subnet on its VLAN", "10.20.30.0/24", 1, "1700900"},

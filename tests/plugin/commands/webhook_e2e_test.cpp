@@ -23,8 +23,8 @@ TEST(WebhookCreate, Registers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     E2E e;
-    std::vector<std::string> args = {"webhook-create", "--cluster", "mycluster", "--type", " slack",
-                                     "--url",          "https://hooks.example/T1/B2 "};
+    std::vector<std::string> args = {
+        "webhook-create", "--cluster", "mycluster", "--type", " slack", "--url", "https://hooks.example/T1/B2 "};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     auto r = e.Run(args);
     EXPECT_EQ(r.status, 0) << r.out;
@@ -54,9 +54,11 @@ TEST(WebhookCreate, Failures) {
       {{"--cluster", "mycluster", "--type", "slack"}, "FAILED\nParameter --url is required\n\n\n", false},
       // the type is the service's to judge
       {{"--cluster", "mycluster", "--type", "teams", "--url", "https://h.example"},
-       "FAILED\n\nThe webhook type teams is not supported; use slack.", true},
+       "FAILED\n\nThe webhook type teams is not supported; use slack.",
+       true},
       {{"--cluster", "nope", "--type", "slack", "--url", "https://h.example"},
-       "FAILED\n\nThe specified cluster could not be found.", true},
+       "FAILED\n\nThe specified cluster could not be found.",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outStart);

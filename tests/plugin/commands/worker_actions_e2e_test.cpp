@@ -56,8 +56,7 @@ TEST(WorkerActions, QuestionsAndActions) {
       {"hard reboot of two workers asks in the plural and power-cycles each",
        {"worker-reboot", "prod-east", w1, w2, "--hard"},
        "yes\n",
-       "Reboot workers? [" + w1 + " " + w2 + "] (Y/N)> yes\nRebooting " + w1 + "...\nOK\nRebooting " + w2 +
-           "...\nOK\n",
+       "Reboot workers? [" + w1 + " " + w2 + "] (Y/N)> yes\nRebooting " + w1 + "...\nOK\nRebooting " + w2 + "...\nOK\n",
        {w1 + "=power_cycle", w2 + "=power_cycle"},
        {}},
       {"reload with -f asks nothing",
@@ -127,10 +126,10 @@ TEST(WorkerActions, FirstFailureStopsTheRestAndKeepsWhatWasDone) {
     auto r = e.Run({cmd, "prod-east", w1, "w-nope", w3, "-f"});
     EXPECT_EQ(r.status, 1);
     std::string verb = std::string(cmd) == "worker-rm" ? "Removing " : "Reloading ";
-    EXPECT_EQ(r.out.rfind(verb + w1 + "...\nOK\n" + verb +
-                              "w-nope...\nFAILED\n\nThe specified worker node could not be found.",
-                          0),
-              0u)
+    EXPECT_EQ(
+        r.out.rfind(
+            verb + w1 + "...\nOK\n" + verb + "w-nope...\nFAILED\n\nThe specified worker node could not be found.", 0),
+        0u)
         << r.out;
     EXPECT_EQ(r.out.find(w3), std::string::npos);
     // the first worker stays handled; the third was not touched
@@ -201,8 +200,7 @@ TEST(WorkerUpdate, DeclinedOrUnknownFirstWorkerUpdatesNothing) {
   E2E e;
   auto declined = e.Run({"worker-update", "prod-east", ProdWorker(1)}, {.input = "n\n"});
   EXPECT_EQ(declined.status, 1);
-  EXPECT_EQ(declined.out,
-            UpdateQuestion("[" + ProdWorker(1) + "]", "1.7.4") + "n\nFAILED\nOperation cancelled\n\n\n");
+  EXPECT_EQ(declined.out, UpdateQuestion("[" + ProdWorker(1) + "]", "1.7.4") + "n\nFAILED\nOperation cancelled\n\n\n");
 
   auto unknown = e.Run({"worker-update", "prod-east", "w-nope", ProdWorker(1)}, {.input = "y\n"});
   EXPECT_EQ(unknown.status, 1);

@@ -50,10 +50,10 @@ TEST(Workers, ErrorAndPendingUpdateMarkTheirCellsAndAddBothNotesAdviceFirst) {
   // the last argument names the cluster
   auto r = e.Run({"workers", "prod-east", "legacy-batch"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "OK\n" +
-                       TableText(kHeaders, {Row(seeded[0], "Ready", "1.5.6_1500*"),
-                                            Row(seeded[1], "error*", "1.5.6_1500*")}) +
-                       "\n" + WorkerAdvice("1.8.2") + "\n" + kErrorNote);
+  EXPECT_EQ(r.out,
+            "OK\n" +
+                TableText(kHeaders, {Row(seeded[0], "Ready", "1.5.6_1500*"), Row(seeded[1], "error*", "1.5.6_1500*")}) +
+                "\n" + WorkerAdvice("1.8.2") + "\n" + kErrorNote);
   auto asked = RequestsTo(e, "GET", "/v1/clusters/");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].path, "/v1/clusters/legacy-batch/workers");
@@ -161,8 +161,8 @@ TEST(WorkerGet, Failures) {
 
   auto unknown = e.Run({"worker-get", "w-nope"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.out.rfind("Retrieving worker w-nope...\nFAILED\n\nThe specified worker node could not be found.", 0),
-            0u)
+  EXPECT_EQ(
+      unknown.out.rfind("Retrieving worker w-nope...\nFAILED\n\nThe specified worker node could not be found.", 0), 0u)
       << unknown.out;
 }
 

@@ -30,10 +30,10 @@ TEST(SupportedLocale, MapsToTheListSpelling) {
     const char* in;
     const char* want;  // "" for nothing
   };
-  for (const Case& c : {Case{"pt-BR", "pt_BR"}, Case{"PT_br", "pt_BR"}, Case{"zh-hans", "zh_Hans"},
-                        Case{"zh-TW", "zh_Hant"}, Case{"zh-HK", "zh_Hant"}, Case{"zh-CN", "zh_Hans"},
-                        Case{"zh-SG", "zh_Hans"}, Case{"ja-JA", "ja_JA"}, Case{"ja-JP", ""}, Case{"fr-CA", ""},
-                        Case{"zh", ""}, Case{"", ""}, Case{"en-US-x", ""}}) {
+  for (const Case& c :
+       {Case{"pt-BR", "pt_BR"}, Case{"PT_br", "pt_BR"}, Case{"zh-hans", "zh_Hans"}, Case{"zh-TW", "zh_Hant"},
+        Case{"zh-HK", "zh_Hant"}, Case{"zh-CN", "zh_Hans"}, Case{"zh-SG", "zh_Hans"}, Case{"ja-JA", "ja_JA"},
+        Case{"ja-JP", ""}, Case{"fr-CA", ""}, Case{"zh", ""}, Case{"", ""}, Case{"en-US-x", ""}}) {
     EXPECT_EQ(supportedLocale(c.in).value_or(""), c.want) << c.in;
   }
 }
@@ -57,7 +57,7 @@ TEST(ChooseLocale, HostLocaleElseDetectedElseEnglish) {
     const char* want;
   };
   const Case cases[] = {
-      {"fr_FR", "de-DE", "de", "fr_FR"},   // the host wins over the system
+      {"fr_FR", "de-DE", "de", "fr_FR"},  // the host wins over the system
       {"", "pt-BR", "pt", "pt_BR"},
       {"", "zh-TW", "zh", "zh_Hant"},
       {"", "zh-SG", "zh", "zh_Hans"},
@@ -66,7 +66,7 @@ TEST(ChooseLocale, HostLocaleElseDetectedElseEnglish) {
       {"", "", "zh", "zh_Hans"},
       {"", "", "", "en_US"},
       {"", "xx-YY", "xx", "en_US"},
-      {"ja_JP", "fr-FR", "fr", "ja_JA"},   // no plugin catalogue: mapped like a detected locale
+      {"ja_JP", "fr-FR", "fr", "ja_JA"},  // no plugin catalogue: mapped like a detected locale
       {"fr_ca", "", "", "fr_FR"},
       {"qq_QQ", "fr-FR", "fr", "en_US"},
   };
@@ -123,7 +123,8 @@ TEST(PluginAssets, NamesAreUnderThePluginPrefix) {
   EXPECT_TRUE(got.count("plugin/i18n/resources/en_US.all.json"));
   EXPECT_TRUE(got.count("plugin/i18n/resources/fr_FR.all.json"));
   EXPECT_TRUE(Asset("plugin\\i18n\\resources\\en_US.all.json"));
-  EXPECT_EQ(Asset("plugin/i18n/resources/xx.all.json").error().message, "Asset plugin/i18n/resources/xx.all.json not found");
+  EXPECT_EQ(Asset("plugin/i18n/resources/xx.all.json").error().message,
+            "Asset plugin/i18n/resources/xx.all.json not found");
 }
 
 // The build compiles every catalogue into a table; the table must say exactly what

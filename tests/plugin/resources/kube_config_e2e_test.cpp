@@ -53,13 +53,14 @@ TEST(KubeConfigArchiveEndToEnd, ZipBombIsRefusedWithoutAPartialFolder) {
 TEST(KubeConfigArchiveEndToEnd, ConfigurationFilesArePrivateWhateverTheArchiveSays) {
   E2E e;
   kf::testing::TempDir scratch;
-  e.sandbox().Script("GET", kConfigPath,
-                     {200,
-                      kf::testing::MakeZip(scratch.path(), {{"kubeConfig7/", "", false, 0777},
-                                                            {"kubeConfig7/kube-config.yml", "apiVersion: v1\n", false, 0666},
-                                                            {"kubeConfig7/certs/", "", false, 0777},
-                                                            {"kubeConfig7/certs/ca.pem", "CA", false, 0777}}),
-                      "application/zip"});
+  e.sandbox().Script(
+      "GET", kConfigPath,
+      {200,
+       kf::testing::MakeZip(scratch.path(), {{"kubeConfig7/", "", false, 0777},
+                                             {"kubeConfig7/kube-config.yml", "apiVersion: v1\n", false, 0666},
+                                             {"kubeConfig7/certs/", "", false, 0777},
+                                             {"kubeConfig7/certs/ca.pem", "CA", false, 0777}}),
+       "application/zip"});
   auto r = e.Run({"cluster-config", "prod-east", "-s"});
   ASSERT_EQ(r.status, 0) << r.out;
   std::string clusters = e.PluginDir() + "/clusters";

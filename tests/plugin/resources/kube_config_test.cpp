@@ -107,9 +107,11 @@ TEST_F(Download, FailuresLeaveNoArchive) {
   };
   const Case cases[] = {
       {"not found", {404, "cluster not found", "text/plain"}, "cluster not found"},
-      {"no configuration directory", {200, MakeZip(scratch, {{"other/kube.yml", "x"}}), "application/zip"},
+      {"no configuration directory",
+       {200, MakeZip(scratch, {{"other/kube.yml", "x"}}), "application/zip"},
        "Unable to locate extracted configuration directory"},
-      {"no yml file", {200, MakeZip(scratch, {{"kubeConfig9/ca.pem", "x"}}), "application/zip"},
+      {"no yml file",
+       {200, MakeZip(scratch, {{"kubeConfig9/ca.pem", "x"}}), "application/zip"},
        "Unable to locate kube config in zip archive"},
   };
   for (const auto& c : cases) {

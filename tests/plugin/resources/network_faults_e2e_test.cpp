@@ -72,9 +72,9 @@ Answer Redirect(int status, const std::string& location, std::string body = "") 
 
 struct Fault {
   std::string name;
-  std::function<void(E2E&)> arrange;      // scripts the sandbox
+  std::function<void(E2E&)> arrange;  // scripts the sandbox
   std::vector<std::string> args;
-  std::string wantTail;                   // the documented failure text
+  std::string wantTail;  // the documented failure text
   std::map<std::string, std::optional<std::string>> env = {};
 };
 
@@ -95,7 +95,9 @@ void Expect(E2E& e, const Fault& fault) {
   EXPECT_EQ(r.status, 1) << "128 + 9: the command hung and was killed\n" << r.out << r.err;
   std::string tail = "FAILED\n" + fault.wantTail + "\n\n\n";
   EXPECT_TRUE(r.out.size() >= tail.size() && r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
-      << "got:\n" << r.out << "\nwant it to end with:\n" << tail;
+      << "got:\n"
+      << r.out << "\nwant it to end with:\n"
+      << tail;
   EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_EQ(Files(e), before) << "host files changed or a temporary file was left";
 }
@@ -118,23 +120,39 @@ TEST(NetworkFaults, APICalls) {
   std::map<std::string, std::optional<std::string>> bundle = {{"SSL_CERT_FILE", other.bundle}};
 
   const Fault faults[] = {
-      {"redirect to another host", script("GET", "/v1/clusters", Redirect(302, other.https.BaseURL() + "/v1/clusters")),
-       {"clusters"}, "Error response from server. Status code: 302; message: ", bundle},
-      {"redirect to plain http", script("GET", "/v1/clusters", Redirect(307, other.http.BaseURL() + "/v1/clusters", "{}")),
-       {"clusters"}, "Received unexpected response code: 307", bundle},
+      {"redirect to another host",
+       script("GET", "/v1/clusters", Redirect(302, other.https.BaseURL() + "/v1/clusters")),
+       {"clusters"},
+       "Error response from server. Status code: 302; message: ",
+       bundle},
+      {"redirect to plain http",
+       script("GET", "/v1/clusters", Redirect(307, other.http.BaseURL() + "/v1/clusters", "{}")),
+       {"clusters"},
+       "Received unexpected response code: 307",
+       bundle},
       {"credentials redirected",
        script("POST", "/v1/credentials", Redirect(307, other.https.BaseURL() + "/v1/credentials")),
        {"credentials-set", "--infrastructure-username", "u", "--infrastructure-api-key", "secret-key"},
-       "Error response from server. Status code: 307; message: ", bundle},
+       "Error response from server. Status code: 307; message: ",
+       bundle},
       {"endless body", script("GET", "/v1/clusters", endless), {"clusters"}, kTooLarge},
-      {"gzip bomb", script("GET", "/v1/clusters", sandbox::GzipBombAnswer(std::size_t(64) << 20)), {"clusters"},
+      {"gzip bomb",
+       script("GET", "/v1/clusters", sandbox::GzipBombAnswer(std::size_t(64) << 20)),
+       {"clusters"},
        kTooLarge},
       // read as it arrives, the listing still fails whole when it breaks off after two clusters
-      {"listing turns to garbage", script("GET", "/v1/clusters", Answer{200, R"([{"id":"c1","name":"a"},{"id":"c2"} x])"}),
-       {"clusters"}, "parse error at offset 36: invalid character 'x' after array element"},
-      {"slower than the time-out", script("GET", "/v1/clusters", slow), {"clusters"}, "unable to connect to " + clusters},
-      {"HTML 502", script("GET", "/v1/clusters", Answer{502, "<html><body>Bad Gateway</body></html>", "text/html"}),
-       {"clusters"}, "Error response from server. Status code: 502; message: <html><body>Bad Gateway</body></html>"},
+      {"listing turns to garbage",
+       script("GET", "/v1/clusters", Answer{200, R"([{"id":"c1","name":"a"},{"id":"c2"} x])"}),
+       {"clusters"},
+       "parse error at offset 36: invalid character 'x' after array element"},
+      {"slower than the time-out",
+       script("GET", "/v1/clusters", slow),
+       {"clusters"},
+       "unable to connect to " + clusters},
+      {"HTML 502",
+       script("GET", "/v1/clusters", Answer{502, "<html><body>Bad Gateway</body></html>", "text/html"}),
+       {"clusters"},
+       "Error response from server. Status code: 502; message: <html><body>Bad Gateway</body></html>"},
   };
   for (const auto& f : faults) Expect(e, f);
   other.ExpectNoCredentialReachedIt();
@@ -164,8 +182,8 @@ TEST(NetworkFaults, EndpointProbe) {
   sandbox::Sandbox wrongHost(sandbox::Options{.certificateNames = "DNS:wrong.orvex.example"});
   ASSERT_EQ(wrongHost.Start().error().message, "");
   std::string bundleFile = other.dir / "with-wrong-host.pem";
-  kf::testing::WriteFileText(bundleFile, kf::testing::ReadFileText(e.sandbox().CAFile()) +
-                                             kf::testing::ReadFileText(wrongHost.CAFile()));
+  kf::testing::WriteFileText(
+      bundleFile, kf::testing::ReadFileText(e.sandbox().CAFile()) + kf::testing::ReadFileText(wrongHost.CAFile()));
   auto none = [](E2E&) {};
   auto init = [](const std::string& host) { return std::vector<std::string>{"init", "--host", host}; };
 
@@ -173,10 +191,12 @@ TEST(NetworkFaults, EndpointProbe) {
       {"silent endpoint", none, init(silent.BaseURL()), kNoEndpoint},
       {"connection refused", none, init(refused), kNoEndpoint},
       {"untrusted certificate", none, init(untrusted.BaseURL()), kNoEndpoint},
-      {"certificate for another host", none, init(wrongHost.BaseURL()), kNoEndpoint,
-       {{"SSL_CERT_FILE", bundleFile}}},
-      {"probe redirected", [&](E2E& x) { x.sandbox().Script("GET", "/v1/config", Redirect(302, other.https.BaseURL() + "/v1/config")); },
-       init(e.sandbox().BaseURL()), kNoEndpoint, {{"SSL_CERT_FILE", other.bundle}}},
+      {"certificate for another host", none, init(wrongHost.BaseURL()), kNoEndpoint, {{"SSL_CERT_FILE", bundleFile}}},
+      {"probe redirected",
+       [&](E2E& x) { x.sandbox().Script("GET", "/v1/config", Redirect(302, other.https.BaseURL() + "/v1/config")); },
+       init(e.sandbox().BaseURL()),
+       kNoEndpoint,
+       {{"SSL_CERT_FILE", other.bundle}}},
   };
   for (const auto& f : faults) Expect(e, f);
   EXPECT_TRUE(untrusted.Requests().empty());
@@ -191,12 +211,22 @@ TEST(NetworkFaults, TokenService) {
   const Fault faults[] = {
       {"refresh redirected",
        [&](E2E& x) { x.sandbox().Script("POST", "/oidc/token", Redirect(307, other.https.BaseURL() + "/oidc/token")); },
-       {"clusters"}, kTokenExpired, {{"SSL_CERT_FILE", other.bundle}}},
+       {"clusters"},
+       kTokenExpired,
+       {{"SSL_CERT_FILE", other.bundle}}},
       {"refresh redirected to plain http",
        [&](E2E& x) { x.sandbox().Script("POST", "/oidc/token", Redirect(308, other.http.BaseURL() + "/oidc/token")); },
-       {"clusters"}, kTokenExpired},
-      {"silent token service", [](E2E&) {}, {"clusters"}, kTokenExpired, {{"KUBEFORGE_IAM_ENDPOINT", silent.BaseURL()}}},
-      {"token service over plain http", [](E2E&) {}, {"clusters"}, kTokenExpired,
+       {"clusters"},
+       kTokenExpired},
+      {"silent token service",
+       [](E2E&) {},
+       {"clusters"},
+       kTokenExpired,
+       {{"KUBEFORGE_IAM_ENDPOINT", silent.BaseURL()}}},
+      {"token service over plain http",
+       [](E2E&) {},
+       {"clusters"},
+       kTokenExpired,
        {{"KUBEFORGE_IAM_ENDPOINT", other.http.BaseURL()}}},
   };
   for (const auto& f : faults) Expect(e, f);
@@ -214,10 +244,15 @@ TEST(NetworkFaults, ConfigurationDownload) {
   auto script = [](Answer a) { return [=](E2E& x) { x.sandbox().Script("GET", "/v1/clusters/prod-east/config", a); }; };
   const Fault faults[] = {
       {"endless archive", script(endless), {"cluster-config", "prod-east"}, kTooLarge},
-      {"gzip bomb archive", script(sandbox::GzipBombAnswer(std::size_t(64) << 20)), {"cluster-config", "prod-east"},
+      {"gzip bomb archive",
+       script(sandbox::GzipBombAnswer(std::size_t(64) << 20)),
+       {"cluster-config", "prod-east"},
        kTooLarge},
-      {"archive redirected", script(Redirect(302, other.https.BaseURL() + "/v1/clusters/prod-east/config", "Found")),
-       {"cluster-config", "prod-east"}, "Found", {{"SSL_CERT_FILE", other.bundle}}},
+      {"archive redirected",
+       script(Redirect(302, other.https.BaseURL() + "/v1/clusters/prod-east/config", "Found")),
+       {"cluster-config", "prod-east"},
+       "Found",
+       {{"SSL_CERT_FILE", other.bundle}}},
   };
   for (const auto& f : faults) Expect(e, f);
   other.ExpectNoCredentialReachedIt();
@@ -237,7 +272,8 @@ TEST(NetworkFaults, HTTPSEndpointThroughAProxyTunnel) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   auto lines = proxy.RequestLines();
   ASSERT_FALSE(lines.empty());
-  for (const auto& line : lines) EXPECT_EQ(line, "CONNECT 127.0.0.1:" + std::to_string(e.sandbox().Port()) + " HTTP/1.1");
+  for (const auto& line : lines)
+    EXPECT_EQ(line, "CONNECT 127.0.0.1:" + std::to_string(e.sandbox().Port()) + " HTTP/1.1");
   EXPECT_FALSE(e.APIRequests().empty()) << "the calls arrived through the tunnel";
 }
 

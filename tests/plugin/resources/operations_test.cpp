@@ -85,7 +85,8 @@ TEST_F(Operations, ClustersAndWorkers) {
        [](HaldenEndpoint& ep) -> std::string { return Err(ep.GetCluster("..", false)); }},
       {"CreateCluster", "POST", "/v1/clusters", "{}", "/v1/clusters", model::ToJson(config),
        [&](HaldenEndpoint& ep) -> std::string { return Err(ep.CreateCluster(config)); }},
-      {"UpdateCluster", "PUT", "/v1/clusters/c1", "", "/v1/clusters/c1", json{{"action", "update"}, {"version", "1.9.1"}},
+      {"UpdateCluster", "PUT", "/v1/clusters/c1", "", "/v1/clusters/c1",
+       json{{"action", "update"}, {"version", "1.9.1"}},
        [&](HaldenEndpoint& ep) -> std::string { return Err(ep.UpdateCluster("c1", master)); }},
       {"RemoveCluster", "DELETE", "/v1/clusters/c1", "", "/v1/clusters/c1?deleteResources=true", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string { return Err(ep.RemoveCluster("c1", "true")); }},
@@ -146,9 +147,11 @@ TEST_F(Operations, InfrastructureAndSubnets) {
       {"AddClusterSubnet", "PUT", "/v1/clusters/c1/subnets/s1", "", "/v1/clusters/c1/subnets/s1", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string { return Err(ep.AddClusterSubnet("c1", "s1")); }},
       {"GetClusterUserSubnet", "GET", "/v1/clusters/c1/usersubnets", R"([{"id":"v1","subnets":[]}])",
-       "/v1/clusters/c1/usersubnets", std::nullopt, [](HaldenEndpoint& ep) -> std::string { return Err(ep.GetClusterUserSubnet("c1")); }},
+       "/v1/clusters/c1/usersubnets", std::nullopt,
+       [](HaldenEndpoint& ep) -> std::string { return Err(ep.GetClusterUserSubnet("c1")); }},
       {"AddClusterUserSubnet", "POST", "/v1/clusters/c1/usersubnets", "", "/v1/clusters/c1/usersubnets",
-       model::ToJson(userSubnet), [&](HaldenEndpoint& ep) -> std::string { return Err(ep.AddClusterUserSubnet("c1", userSubnet)); }},
+       model::ToJson(userSubnet),
+       [&](HaldenEndpoint& ep) -> std::string { return Err(ep.AddClusterUserSubnet("c1", userSubnet)); }},
       {"RmClusterUserSubnet", "DELETE", "/v1/clusters/c1/usersubnets/10.0.0.0/24/vlans/v1", "",
        "/v1/clusters/c1/usersubnets/10.0.0.0%2F24/vlans/v1", std::nullopt,
        [](HaldenEndpoint& ep) -> std::string { return Err(ep.RmClusterUserSubnet("c1", "10.0.0.0/24", "v1")); }},
@@ -167,16 +170,24 @@ TEST_F(Operations, ServiceBinding) {
        }},
       {"BindDedicatedServiceToNamespace", "POST", "/v1/dedicated/clusters/c1/services", "{}",
        "/v1/dedicated/clusters/c1/services",
-       json{{"serviceInstanceGUID", "g1"}, {"namespaceID", "ns"}, {"serviceKeyJSON", "{\"k\":1}"}, {"serviceKeyGUID", "k1"}},
-       [](HaldenEndpoint& ep) -> std::string { return Err(ep.BindDedicatedServiceToNamespace("c1", "ns", "g1", "k1", "{\"k\":1}")); }},
+       json{{"serviceInstanceGUID", "g1"},
+            {"namespaceID", "ns"},
+            {"serviceKeyJSON", "{\"k\":1}"},
+            {"serviceKeyGUID", "k1"}},
+       [](HaldenEndpoint& ep) -> std::string {
+         return Err(ep.BindDedicatedServiceToNamespace("c1", "ns", "g1", "k1", "{\"k\":1}"));
+       }},
       {"UnbindServiceFromNamespace", "DELETE", "/v1/clusters/c1/services/ns/g1", "", "/v1/clusters/c1/services/ns/g1",
-       std::nullopt, [](HaldenEndpoint& ep) -> std::string { return Err(ep.UnbindServiceFromNamespace("c1", "ns", "g1")); }},
+       std::nullopt,
+       [](HaldenEndpoint& ep) -> std::string { return Err(ep.UnbindServiceFromNamespace("c1", "ns", "g1")); }},
       {"UnbindDedicatedServiceFromNamespace", "DELETE", "/v1/dedicated/clusters/c1/services/ns/g1",
        R"({"serviceKeyGUID":"k1","serviceKeyShouldBeDeleted":true})", "/v1/dedicated/clusters/c1/services/ns/g1",
        std::nullopt,
        [](HaldenEndpoint& ep) -> std::string {
          auto r = ep.UnbindDedicatedServiceFromNamespace("c1", "ns", "g1");
-         return !r ? r.error().message : r->ServiceKeyShouldBeDeleted && r->ServiceKeyGUID == "k1" ? "" : "wrong answer";
+         return !r                                                          ? r.error().message
+                : r->ServiceKeyShouldBeDeleted && r->ServiceKeyGUID == "k1" ? ""
+                                                                            : "wrong answer";
        }},
       {"ListBoundServices without namespace", "GET", "/v1/clusters/c1/services", "[]", "/v1/clusters/c1/services",
        std::nullopt, [](HaldenEndpoint& ep) -> std::string { return Err(ep.ListBoundServices("c1", "")); }},
@@ -349,8 +360,8 @@ TEST_F(Operations, ForEachClusterReadsWhatTheWholeListingReads) {
   SignIn();
   std::string many = "[";
   for (int i = 0; i < 3000; ++i) {
-    many += (i ? "," : "") + std::string(R"({"id":"id-)") + std::to_string(i) + R"(","name":"c)" +
-            std::to_string(i) + R"(","workerCount":)" + std::to_string(i % 7) + R"(,"unknown":{"x":["]"]}})";
+    many += (i ? "," : "") + std::string(R"({"id":"id-)") + std::to_string(i) + R"(","name":"c)" + std::to_string(i) +
+            R"(","workerCount":)" + std::to_string(i % 7) + R"(,"unknown":{"x":["]"]}})";
   }
   many += "]";
   const std::string bodies[] = {

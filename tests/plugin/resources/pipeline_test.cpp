@@ -72,10 +72,13 @@ TEST_F(Pipeline, FailureAnswersBecomeOneErrorText) {
   };
   const Case cases[] = {
       {"error document",
-       {404, R"({"type":"General","description":"The cluster could not be found.","code":"E0006","incidentID":"abc-1"})"},
+       {404,
+        R"({"type":"General","description":"The cluster could not be found.","code":"E0006","incidentID":"abc-1"})"},
        R"({"incidentID":"abc-1","code":"E0006","description":"The cluster could not be found.","type":"General"})"},
       {"empty object", {404, "{}"}, "Received unexpected response code: 404"},
-      {"plain text", {404, "not found", "text/plain"}, "Error response from server. Status code: 404; message: not found"},
+      {"plain text",
+       {404, "not found", "text/plain"},
+       "Error response from server. Status code: 404; message: not found"},
       {"empty body", {500, ""}, "Error response from server. Status code: 500; message: "},
       {"malformed success", {200, "{\"name\": "}, ""},
       {"wrong type", {200, R"({"name": 5})"}, ""},
@@ -102,9 +105,16 @@ TEST_F(Pipeline, FailuresKeepTheirKindStatusAndRecord) {
     bool record;
   };
   const Case cases[] = {
-      {"error document", {409, R"({"type":"General","description":"In use.","code":"E0007","incidentID":"abc-2"})"},
-       Error::Kind::kStatus, 409, true},
-      {"error document without incident", {404, R"({"code":"E1","description":"d"})"}, Error::Kind::kStatus, 404, false},
+      {"error document",
+       {409, R"({"type":"General","description":"In use.","code":"E0007","incidentID":"abc-2"})"},
+       Error::Kind::kStatus,
+       409,
+       true},
+      {"error document without incident",
+       {404, R"({"code":"E1","description":"d"})"},
+       Error::Kind::kStatus,
+       404,
+       false},
       {"plain text", {503, "busy", "text/plain"}, Error::Kind::kStatus, 503, false},
       {"redirect", {302, "{}"}, Error::Kind::kStatus, 302, false},
       {"malformed success", {200, "{\"name\": "}, Error::Kind::kDecode, 200, false},
@@ -122,8 +132,9 @@ TEST_F(Pipeline, FailuresKeepTheirKindStatusAndRecord) {
   }
   const model::ErrorResponse* record = nullptr;
   sandbox_.ClearScripts();
-  sandbox_.Script("GET", "/v1/clusters/c1", Answer{409, std::string(R"({"type":"General","description":"In use.",)") +
-                                                            R"("code":"E0007","recoveryCLI":"Wait.","incidentID":"abc-2"})"});
+  sandbox_.Script("GET", "/v1/clusters/c1",
+                  Answer{409, std::string(R"({"type":"General","description":"In use.",)") +
+                                  R"("code":"E0007","recoveryCLI":"Wait.","incidentID":"abc-2"})"});
   auto r = Endpoint().GetCluster("c1", false);
   ASSERT_FALSE(r.ok());
   ASSERT_TRUE(record = r.error().record.get());
@@ -211,7 +222,8 @@ TEST_F(Pipeline, CredentialsGoOverPlainHTTPOnlyToAnEndpointChosenWithInit) {
   context_->PluginConfig().Set("api-kf-endpoint", plain.BaseURL());
   auto refused = Endpoint("infra-user", "infra-key").SetCredentials();
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().message, "Post \"" + plain.BaseURL() + "/v1/credentials\": credentials are sent over HTTPS only");
+  EXPECT_EQ(refused.error().message,
+            "Post \"" + plain.BaseURL() + "/v1/credentials\": credentials are sent over HTTPS only");
   EXPECT_EQ(refused.kind(), Error::Kind::kInsecure);
   EXPECT_TRUE(plain.Requests().empty());
 
@@ -296,7 +308,8 @@ TEST_F(Pipeline, TraceNeverShowsTheSecrets) {
   SignIn(std::chrono::seconds(-60));
   auto& ep = Endpoint("infra-user", "infra-secret-key-123");
   sandbox_.Script("POST", "/v1/credentials", Answer{204, ""});
-  sandbox_.Script("GET", "/v1/clusters/c1", Answer{404, R"({"incidentID":"i1","code":"E1","description":"d","type":"t"})"});
+  sandbox_.Script("GET", "/v1/clusters/c1",
+                  Answer{404, R"({"incidentID":"i1","code":"E1","description":"d","type":"t"})"});
   sandbox_.Script("GET", "/v1/clusters", Answer{200, R"([{"name":"c1"}])"});
   StartTrace();
   EXPECT_TRUE(ep.SetCredentials().ok());
@@ -395,7 +408,11 @@ TEST(ParseJWTToken, ReadsTheTimeClaims) {
 
 TEST(ParseJWTToken, TimeClaimsThatFitNoNumberStayUnset) {
   std::string header = "eyJhbGciOiJub25lIn0";  // {"alg":"none"}
-  struct Case { const char* name; std::string claims; std::int64_t exp, iat; };
+  struct Case {
+    const char* name;
+    std::string claims;
+    std::int64_t exp, iat;
+  };
   const Case cases[] = {
       // {"exp":1e400,"iat":50}
       {"beyond any float", "eyJleHAiOjFlNDAwLCJpYXQiOjUwfQ", 0, 50},

@@ -163,8 +163,8 @@ TEST(RunHead, AnExpiredTokenIsRenewedBesideTheProbeWithTheTraceMasked) {
   // the trace has the renewal's lines and no secret
   std::string trace = r.out + r.err;
   EXPECT_NE(trace.find("Updated IAM token successfully, new token is: [PRIVATE DATA HIDDEN]"), std::string::npos);
-  for (std::string secret : {newToken.substr(newToken.find(' ') + 1), oldRefresh,
-                             std::string(host["IAMRefreshToken"])}) {
+  for (std::string secret :
+       {newToken.substr(newToken.find(' ') + 1), oldRefresh, std::string(host["IAMRefreshToken"])}) {
     EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
   }
 }

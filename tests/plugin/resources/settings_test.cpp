@@ -69,7 +69,8 @@ TEST_F(Settings, BaseURLFromEndpointAndVersion) {
 
 TEST_F(Settings, ResourceTimeoutFromTheEnvironment) {
   const std::pair<std::optional<std::string>, std::int64_t> cases[] = {
-      {std::nullopt, 30}, {"", 30}, {"45", 45}, {"+7", 7}, {"-5", -5}, {"4.5", 30}, {"abc", 30}, {"99999999999999999999", 30},
+      {std::nullopt, 30}, {"", 30},    {"45", 45},  {"+7", 7},
+      {"-5", -5},         {"4.5", 30}, {"abc", 30}, {"99999999999999999999", 30},
   };
   for (const auto& [value, want] : cases) {
     ScopedEnv env("CIRRANE_KF_TIMEOUT", value);
@@ -147,10 +148,13 @@ TEST_F(Probe, EndpointAnswersAsAHaldenAPI) {
   const Case cases[] = {
       {"empty body", {200, ""}, "empty response body"},
       {"error message", {400, R"({"errorMessage":"not a Halden API","errorCode":17})"}, "not a Halden API"},
-      {"plain failure", {502, "bad gateway", "text/plain"}, "Error response from server. Status code: 502; message: bad gateway"},
+      {"plain failure",
+       {502, "bad gateway", "text/plain"},
+       "Error response from server. Status code: 502; message: bad gateway"},
       // the probe's own small limit, not the process-wide one
       {"endless body", Endless(), "response body larger than the limit of 1048576 bytes"},
-      {"document past 1 MiB", {200, "{\"x\":\"" + std::string(1 << 20, 'x') + "\"}"},
+      {"document past 1 MiB",
+       {200, "{\"x\":\"" + std::string(1 << 20, 'x') + "\"}"},
        "response body larger than the limit of 1048576 bytes"},
   };
   for (const auto& c : cases) {

@@ -81,13 +81,19 @@ TEST_F(RepositoryTest, IAMGrantsSendTheirFields) {
     std::function<IAMTokens()> call;
     std::map<std::string, std::vector<std::string>> fields;
   } cases[] = {
-      {"password", [&] { return repo.AuthenticatePassword(o.username, o.password); },
+      {"password",
+       [&] { return repo.AuthenticatePassword(o.username, o.password); },
        {{"grant_type", {"password"}}, {"username", {o.username}}, {"password", {o.password}}}},
-      {"api key", [&] { return repo.AuthenticateAPIKey(o.apiKey); },
+      {"api key",
+       [&] { return repo.AuthenticateAPIKey(o.apiKey); },
        {{"grant_type", {"urn:orvex:params:oauth:grant-type:apikey"}}, {"apikey", {o.apiKey}}}},
-      {"passcode", [&] { return repo.AuthenticateSSO(o.passcode); },
+      {"passcode",
+       [&] { return repo.AuthenticateSSO(o.passcode); },
        {{"grant_type", {"urn:orvex:params:oauth:grant-type:passcode"}}, {"passcode", {o.passcode}}}},
-      {"link accounts", [&] { return repo.LinkAccounts(sb().IssueRefreshToken("iam"), {"acct-1", "ims-2"}); },
+      {"link accounts",
+       [&] {
+         return repo.LinkAccounts(sb().IssueRefreshToken("iam"), {"acct-1", "ims-2"});
+       },
        {{"grant_type", {"refresh_token"}}, {"bss_account", {"acct-1"}}, {"ims_account", {"ims-2"}}}},
   };
   for (const auto& c : cases) {
@@ -147,8 +153,8 @@ TEST_F(RepositoryTest, SuccessAnswerWithoutAccessTokenIsAFailure) {
   UAARepository uaa(config_, client_);
   const std::string missing =
       "Remote server error. Status code: 200, error code: , message: the answer holds no access token";
-  for (const std::string body : {R"({"token_type":"Bearer"})",
-                                 R"({"access_token":"","refresh_token":"r","token_type":"Bearer"})", "{}"}) {
+  for (const std::string body :
+       {R"({"token_type":"Bearer"})", R"({"access_token":"","refresh_token":"r","token_type":"Bearer"})", "{}"}) {
     SCOPED_TRACE(body);
     sb().ClearScripts();
     sb().Script("POST", "/oidc/token", Answer{200, body});
@@ -220,7 +226,8 @@ TEST_F(RepositoryTest, UAAFailures) {
 
   UAATokens bad = repo.AuthenticatePassword("user@orvex.example", "wrong");
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error->message, "Remote server error. Status code: 401, error code: unauthorized, message: Bad credentials");
+  EXPECT_EQ(bad.error->message,
+            "Remote server error. Status code: 401, error code: unauthorized, message: Bad credentials");
 
   sb().Script("POST", "/oauth/token", Answer{500, R"({"unrelated":true})"});
   UAATokens noCode = repo.RefreshToken("x");

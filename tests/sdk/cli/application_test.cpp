@@ -40,8 +40,8 @@ class AppTest : public ::testing::Test {
     workers.usage = "cir kf workers <cluster>";
     workers.description = "List workers";
     workers.category = "kf";
-    workers.flags = {StringFlag("namespace, n", "The namespace"), BoolFlag("json", "JSON"),
-                     IntFlag("port", "The port"), BoolFlag("f", "Force")};
+    workers.flags = {StringFlag("namespace, n", "The namespace"), BoolFlag("json", "JSON"), IntFlag("port", "The port"),
+                     BoolFlag("f", "Force")};
     workers.action = [this](Context& c) {
       seen_.ran = true;
       seen_.command = c.CommandName();
@@ -169,9 +169,8 @@ TEST_F(AppTest, CommandHelpIsRenderedThroughTheTabWriter) {
       "       -f                           Force\n"
       "       --help, -h                   show help\n"
       "    \n";
-  for (const Args& args : {Args{"workers", "-h"}, Args{"workers", "c1", "--help"},
-                           Args{"workers", "-help"}, Args{"help", "workers"},
-                           Args{"h", "workers"}}) {
+  for (const Args& args : {Args{"workers", "-h"}, Args{"workers", "c1", "--help"}, Args{"workers", "-help"},
+                           Args{"help", "workers"}, Args{"h", "workers"}}) {
     out_.str("");
     Run(args);
     EXPECT_EQ(out_.str(), want) << ::testing::PrintToString(args);
@@ -270,8 +269,7 @@ TEST_F(AppTest, GeneralHelp) {
 
 TEST_F(AppTest, UnknownApplicationOption) {
   Run({"--bogus", "workers"});
-  EXPECT_EQ(out_.str().rfind("Incorrect Usage: flag provided but not defined: -bogus\n\nNAME:\n", 0), 0u)
-      << out_.str();
+  EXPECT_EQ(out_.str().rfind("Incorrect Usage: flag provided but not defined: -bogus\n\nNAME:\n", 0), 0u) << out_.str();
   EXPECT_FALSE(seen_.ran);
 }
 

@@ -13,8 +13,7 @@ TEST(Flag, NamesSplitTheDeclaration) {
 
 TEST(Flag, HelpLine) {
   const std::pair<Flag, std::string> cases[] = {
-      {StringFlag("namespace, n", "The Kubernetes namespace"),
-       "--namespace value, -n value\tThe Kubernetes namespace"},
+      {StringFlag("namespace, n", "The Kubernetes namespace"), "--namespace value, -n value\tThe Kubernetes namespace"},
       {IntFlag("port", "The port"), "--port value\tThe port (default: 0)"},
       {IntFlag("p", "The port", -7), "-p value\tThe port (default: -7)"},
       {BoolFlag("json", "Format output in JSON"), "--json\tFormat output in JSON"},
@@ -26,8 +25,7 @@ TEST(Flag, HelpLine) {
 
 TEST(Flag, ParseBoolSpellings) {
   for (const char* t : {"1", "t", "T", "TRUE", "true", "True"}) EXPECT_EQ(ParseBool(t), true) << t;
-  for (const char* f : {"0", "f", "F", "FALSE", "false", "False"})
-    EXPECT_EQ(ParseBool(f), false) << f;
+  for (const char* f : {"0", "f", "F", "FALSE", "false", "False"}) EXPECT_EQ(ParseBool(f), false) << f;
   for (const char* bad : {"", "yes", "tRUE", "2", " true"}) EXPECT_EQ(ParseBool(bad), std::nullopt) << bad;
 }
 

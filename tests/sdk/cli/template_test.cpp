@@ -44,14 +44,12 @@ TEST(RenderTemplate, Constructs) {
 }
 
 TEST(RenderTemplate, CommandHelpTemplateWithTabs) {
-  const std::string tmpl =
-      std::string("NAME:") + "\n\t\t{{.Name}} - {{.Description}}{{with .ShortName}}\n\t\t" +
-      "ALIAS:" + "\n\t\t   {{.}}{{end}}\n\n\t\t" + "USAGE:" +
-      "\n\t\t   {{.Usage}}\n\t\t{{with .Flags}}\n\t\t" + "OPTIONS:" +
-      "\n\t\t{{range .}}   {{.}}\n\t\t{{end}}{{end}}\n";
+  const std::string tmpl = std::string("NAME:") + "\n\t\t{{.Name}} - {{.Description}}{{with .ShortName}}\n\t\t" +
+                           "ALIAS:" + "\n\t\t   {{.}}{{end}}\n\n\t\t" +
+                           "USAGE:" + "\n\t\t   {{.Usage}}\n\t\t{{with .Flags}}\n\t\t" +
+                           "OPTIONS:" + "\n\t\t{{range .}}   {{.}}\n\t\t{{end}}{{end}}\n";
   TemplateData d;
-  d.text = {{"Name", "clusters"}, {"Description", "List"}, {"ShortName", ""},
-            {"Usage", "cir kf clusters"}};
+  d.text = {{"Name", "clusters"}, {"Description", "List"}, {"ShortName", ""}, {"Usage", "cir kf clusters"}};
   d.lists["Flags"] = {"--json\tJ", "--help, -h\tshow help"};
   EXPECT_EQ(*RenderTemplate(tmpl, d),
             "NAME:\n\t\tclusters - List\n\n\t\tUSAGE:\n\t\t   cir kf clusters\n\t\t\n"
@@ -63,7 +61,6 @@ TEST(RenderTemplate, CommandHelpTemplateWithTabs) {
             "NAME:\n\t\tclusters - List\n\t\tALIAS:\n\t\t   c\n\n\t\tUSAGE:\n"
             "\t\t   cir kf clusters\n\t\t\n");
 }
-
 
 // Blocks used to recurse once per level of nesting, without a bound.
 TEST(RenderTemplate, NestingIsBounded) {
@@ -101,9 +98,9 @@ TEST(RenderTemplate, WorkGrowsLinearlyWithTheInput) {
   TemplateData d = Data();
   d.lists["Four"] = {"a", "b", "c", "d"};
   WorkCount nestedWork;
-  auto nested = RenderTemplate(
-      Repeat("{{range .Four}}", kMaxTemplateNesting) + "{{.}}" + Repeat("{{end}}", kMaxTemplateNesting), d,
-      &nestedWork);
+  auto nested =
+      RenderTemplate(Repeat("{{range .Four}}", kMaxTemplateNesting) + "{{.}}" + Repeat("{{end}}", kMaxTemplateNesting),
+                     d, &nestedWork);
   EXPECT_FALSE(nested.ok());
   EXPECT_LT(nestedWork.steps, std::size_t{1} << 20);
 

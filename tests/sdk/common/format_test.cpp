@@ -22,10 +22,7 @@ TEST(Format, ArgumentMismatchesAreVisibleNotFatal) {
   EXPECT_EQ(Format("x", 1), "x%!(EXTRA int=1)");
 }
 
-TEST(Format, PercentInArgumentIsNotReinterpreted) {
-  EXPECT_EQ(Format("%s", "50% done %d"), "50% done %d");
-}
-
+TEST(Format, PercentInArgumentIsNotReinterpreted) { EXPECT_EQ(Format("%s", "50% done %d"), "50% done %d"); }
 
 TEST(Format, WidthAndPrecision) {
   struct Case {

@@ -64,15 +64,15 @@ TEST(TokenClaims, UndecodableTokensGiveEmptyClaims) {
   const std::string good = R"({"iam_id":"id","account":{"ims":"1"}})";
   const std::string cases[] = {
       "",
-      "Bearer",                                        // no second word
-      "eyJ." + B64URL(good) + ".sig",                  // no space
-      "Bearer " + B64URL(good),                        // fewer than three segments
-      "Bearer a." + B64URL("not json") + ".s",         // payload not JSON
-      "Bearer a." + B64URL("[1,2]") + ".s",            // payload not an object
-      "Bearer a.a*b$.s",                               // not base64url
-      "Bearer a.abcde.s",                              // impossible length
+      "Bearer",                                                              // no second word
+      "eyJ." + B64URL(good) + ".sig",                                        // no space
+      "Bearer " + B64URL(good),                                              // fewer than three segments
+      "Bearer a." + B64URL("not json") + ".s",                               // payload not JSON
+      "Bearer a." + B64URL("[1,2]") + ".s",                                  // payload not an object
+      "Bearer a.a*b$.s",                                                     // not base64url
+      "Bearer a.abcde.s",                                                    // impossible length
       "Bearer a." + B64URL(R"({"iam_id":7,"account":{"ims":"1"}})") + ".s",  // a claim of the wrong type
-      "Bearer  " + B64URL(good),                       // two spaces: second word empty
+      "Bearer  " + B64URL(good),                                             // two spaces: second word empty
   };
   for (const auto& t : cases) {
     auto c = DecodeIAMClaims(t);
@@ -87,9 +87,15 @@ TEST(CloudName, FromRegionID) {
     const char* want;
   };
   const Case cases[] = {
-      {"orvex:yp:us-south", "cirrane"}, {"orvex:ys1:us-south", "staging"}, {"orvex:ys:eu", "staging"},
-      {"orvex:prod:eu", ""},            {"other:yp:x", "other"},            {"orvex:yp", ""},
-      {"orvex:yp:a:b", ""},             {"", ""},                           {"orvex:YP:x", ""},
+      {"orvex:yp:us-south", "cirrane"},
+      {"orvex:ys1:us-south", "staging"},
+      {"orvex:ys:eu", "staging"},
+      {"orvex:prod:eu", ""},
+      {"other:yp:x", "other"},
+      {"orvex:yp", ""},
+      {"orvex:yp:a:b", ""},
+      {"", ""},
+      {"orvex:YP:x", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CloudNameOfRegionID(c.id), c.want) << c.id;
 }

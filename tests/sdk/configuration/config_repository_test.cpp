@@ -40,7 +40,8 @@ TEST_F(HostFiles, MissingFilesAreCreatedWithDefaults) {
   EXPECT_TRUE(errors.empty());
 
   std::string text = ReadFileText(cirPath());
-  EXPECT_TRUE(text.starts_with("{\n  \"ConsoleEndpoint\": \"\",\n  \"Region\"")) << "two-space indentation, record order";
+  EXPECT_TRUE(text.starts_with("{\n  \"ConsoleEndpoint\": \"\",\n  \"Region\""))
+      << "two-space indentation, record order";
   EXPECT_NE(text.back(), '\n');
   auto cir = fileJson(cirPath());
   std::vector<std::string> keys;

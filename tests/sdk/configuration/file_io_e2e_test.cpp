@@ -95,7 +95,8 @@ Clock::duration TimeToSave(E2E& e) {
 
 TEST(CrashSafetyEndToEnd, KilledRenewalsLeaveWholeFilesAndNoTemporaries) {
   const char* fixed = std::getenv("KF_CRASH_SEED");
-  const unsigned seed = fixed != nullptr ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+  const unsigned seed =
+      fixed != nullptr ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
   std::cout << "crash safety seed: " << seed << " (KF_CRASH_SEED reproduces it)" << std::endl;
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -105,8 +106,8 @@ TEST(CrashSafetyEndToEnd, KilledRenewalsLeaveWholeFilesAndNoTemporaries) {
   auto window = TimeToSave(e) * 5 / 4;
   auto settledSettings = Parse(e.SettingsFile());
   ASSERT_TRUE(settledSettings && settledSettings->is_object());
-  std::uniform_int_distribution<long long> delay(
-      0, std::chrono::duration_cast<std::chrono::microseconds>(window).count());
+  std::uniform_int_distribution<long long> delay(0,
+                                                 std::chrono::duration_cast<std::chrono::microseconds>(window).count());
 
   int runs = 0, killed = 0, renewed = 0, kept = 0, tempsSeen = 0;
   const auto start = Clock::now();
@@ -124,8 +125,8 @@ TEST(CrashSafetyEndToEnd, KilledRenewalsLeaveWholeFilesAndNoTemporaries) {
     options.killAfter = std::chrono::microseconds(delay(rng));
     auto r = e.Run(kCommand, options);
     killed += r.status == 128 + 9;
-    const std::string where = "run " + std::to_string(runs) + " killed after " +
-                              std::to_string(options.killAfter->count()) + " us";
+    const std::string where =
+        "run " + std::to_string(runs) + " killed after " + std::to_string(options.killAfter->count()) + " us";
 
     auto issued = e.sandbox().Issued();
     auto iam = PairIn(e.HostFile(), "IAMToken", "IAMRefreshToken");
@@ -143,7 +144,8 @@ TEST(CrashSafetyEndToEnd, KilledRenewalsLeaveWholeFilesAndNoTemporaries) {
     (iamSet >= 0 ? renewed : kept) += 1;
 
     auto settings = Parse(e.SettingsFile());
-    ASSERT_TRUE(settings && settings->is_object()) << where << ": settings damaged:\n" << ReadFileText(e.SettingsFile());
+    ASSERT_TRUE(settings && settings->is_object()) << where << ": settings damaged:\n"
+                                                   << ReadFileText(e.SettingsFile());
     const json stale = json::parse(staleSettings);
     for (auto& [key, value] : settings->items()) {
       bool known = (stale.contains(key) && stale[key] == value) ||

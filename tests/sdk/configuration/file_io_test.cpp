@@ -36,13 +36,10 @@ TEST(TempFiles, NamesAreHiddenAndCarryTheWriter) {
     std::optional<long> writer;
   };
   const Case cases[] = {
-      {".config.json.kf-tmp-42-Ab3dEf", 42},
-      {".config.json.kf-tmp-42-", 42},
+      {".config.json.kf-tmp-42-Ab3dEf", 42},      {".config.json.kf-tmp-42-", 42},
       {".config.json.kf-tmp-42", std::nullopt},  // no suffix: not one we make
-      {".config.json.kf-tmp--3-x", std::nullopt},
-      {".config.json.kf-tmp-x-1", std::nullopt},
-      {".config.json.tmp-Ab3dEf", std::nullopt},
-      {"config.json.kf-tmp-42-x", std::nullopt},
+      {".config.json.kf-tmp--3-x", std::nullopt}, {".config.json.kf-tmp-x-1", std::nullopt},
+      {".config.json.tmp-Ab3dEf", std::nullopt},  {"config.json.kf-tmp-42-x", std::nullopt},
       {".other.json.kf-tmp-42-x", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(TempFileWriter(c.name, "config.json"), c.writer) << c.name;
@@ -52,9 +49,12 @@ TEST(TempFiles, OnlyThoseOfWritersThatNoLongerRunAreRemoved) {
   TempDir dir;
   const std::string gone = std::to_string(kGone), parent = std::to_string(::getppid());
   const std::string self = std::to_string(::getpid());
-  const std::vector<std::string> names = {".config.json.kf-tmp-" + gone + "-a1", ".config.json.kf-tmp-" + self + "-b2",
+  const std::vector<std::string> names = {".config.json.kf-tmp-" + gone + "-a1",
+                                          ".config.json.kf-tmp-" + self + "-b2",
                                           ".config.json.kf-tmp-" + parent + "-c3",
-                                          ".other.json.kf-tmp-" + gone + "-d4", ".config.json.tmp-e5", "config.json"};
+                                          ".other.json.kf-tmp-" + gone + "-d4",
+                                          ".config.json.tmp-e5",
+                                          "config.json"};
   for (const auto& name : names) {
     WriteFileText(dir / name, "x");
   }
@@ -94,13 +94,13 @@ TEST(ReplaceFile, UnchangedContentLeavesTheFileAlone) {
   TempDir dir;
   const std::string path = dir / "config.json";
   ASSERT_TRUE(ReplaceFile(path, "{\n  \"a\": \"1\"\n}", 0600));
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   // a temporary file of a killed writer would be cleared by a real save
   WriteFileText(dir / (".config.json.kf-tmp-" + std::to_string(kGone) + "-x"), "half");
 
   ASSERT_TRUE(ReplaceFile(path, "{\n  \"a\": \"1\"\n}", 0600));
-  struct stat same{};
+  struct stat same {};
   ASSERT_EQ(::stat(path.c_str(), &same), 0);
   EXPECT_EQ(same.st_ino, before.st_ino);
   EXPECT_EQ(same.st_mtim.tv_sec, before.st_mtim.tv_sec);
@@ -112,11 +112,11 @@ TEST(ReplaceFile, UnchangedContentLeavesTheFileAlone) {
     return SystemRename(from, to);
   };
   ASSERT_TRUE(ReplaceFile(path, "{\n  \"a\": \"2\"\n}", 0600, rename));
-  struct stat changed{};
+  struct stat changed {};
   ASSERT_EQ(::stat(path.c_str(), &changed), 0);
   EXPECT_NE(changed.st_ino, before.st_ino) << "a change goes through a new file renamed into place";
-  EXPECT_EQ(fs::path(renamedFrom).filename().string().rfind(".config.json.kf-tmp-" + std::to_string(::getpid()) + "-", 0),
-            0u)
+  EXPECT_EQ(
+      fs::path(renamedFrom).filename().string().rfind(".config.json.kf-tmp-" + std::to_string(::getpid()) + "-", 0), 0u)
       << renamedFrom;
   EXPECT_EQ(ReadFileText(path), "{\n  \"a\": \"2\"\n}");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"config.json"});

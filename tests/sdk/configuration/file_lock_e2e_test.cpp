@@ -90,7 +90,8 @@ TEST(ParallelRunsEndToEnd, RunsRefreshingDifferentCachesLoseNoKey) {
   int lostRounds = 0;
   for (int round = 1; round <= Rounds(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    json settings = std::filesystem::exists(e.SettingsFile()) ? json::parse(ReadFileText(e.SettingsFile())) : json::object();
+    json settings =
+        std::filesystem::exists(e.SettingsFile()) ? json::parse(ReadFileText(e.SettingsFile())) : json::object();
     for (const auto& key : cacheKeys) settings.erase(key);
     kf::testing::WriteFileText(e.SettingsFile(), settings.dump(2));
 

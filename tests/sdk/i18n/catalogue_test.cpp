@@ -42,7 +42,8 @@ TEST(ParseCatalogue, NamesTheFaultAndKeepsTheLastOfARepeatedKey) {
     ASSERT_FALSE(parsed) << c.text;
     EXPECT_EQ(parsed.error().message, c.error) << c.text;
   }
-  auto last = ParseCatalogue(R"([{"id":1,"id":"a","translation":"x","translation":"y"},{"id":"a","translation":"z"},{"id":"\u00e9","translation":"\n"}])");
+  auto last = ParseCatalogue(
+      R"([{"id":1,"id":"a","translation":"x","translation":"y"},{"id":"a","translation":"z"},{"id":"\u00e9","translation":"\n"}])");
   ASSERT_TRUE(last) << last.error().message;
   EXPECT_EQ(*last, (Catalogue{{"a", "z"}, {"\xc3\xa9", "\n"}}));
 }
@@ -50,7 +51,9 @@ TEST(ParseCatalogue, NamesTheFaultAndKeepsTheLastOfARepeatedKey) {
 // A compiled table by hand: ids in byte order, including one that is a prefix of
 // another, the empty id and one with bytes above 0x7f.
 TEST(CompiledCatalogue, LooksUpExactIdsOnly) {
-  static const unsigned char text[] = "abb\xc3\xa9" "E";
+  static const unsigned char text[] =
+      "abb\xc3\xa9"
+      "E";
   static const CompiledEntry entries[] = {
       {0, 0, 0, 1},  // "" -> "a"
       {0, 1, 1, 1},  // "a" -> "b"
@@ -62,8 +65,15 @@ TEST(CompiledCatalogue, LooksUpExactIdsOnly) {
     std::string id;
     std::optional<std::string> want;
   } cases[] = {
-      {"", "a"}, {"a", "b"}, {"ab", "b"}, {"\xc3\xa9", "E"},
-      {"abb", std::nullopt}, {"b", std::nullopt}, {"A", std::nullopt}, {"\xc3", std::nullopt}, {"\xff", std::nullopt},
+      {"", "a"},
+      {"a", "b"},
+      {"ab", "b"},
+      {"\xc3\xa9", "E"},
+      {"abb", std::nullopt},
+      {"b", std::nullopt},
+      {"A", std::nullopt},
+      {"\xc3", std::nullopt},
+      {"\xff", std::nullopt},
   };
   for (const auto& k : cases) {
     auto got = Lookup(c, k.id);

@@ -32,11 +32,10 @@ TEST(MatchLibraryCatalogue, PicksTheMostSpecificPrefix) {
     const char* locale;
     const char* want;  // locale of the chosen catalogue, "" for none
   };
-  for (const Case& c : {Case{"fr_CA", "fr_FR"}, Case{"fr_FR", "fr_FR"}, Case{"FR-fr", "fr_FR"},
-                        Case{"ja_JP", "ja_JP"}, Case{"zh_TW", "zh_Hant"}, Case{"zh_HK", "zh_Hant"},
-                        Case{"zh_CN", "zh_Hans"}, Case{"zh_SG", "zh_Hans"}, Case{"zh_Hant", "zh_Hant"},
-                        Case{"zh", "zh_Hans"}, Case{"pt", "pt_BR"}, Case{"en_GB", "en_US"},
-                        Case{"xx_YY", ""}, Case{"", ""}}) {
+  for (const Case& c : {Case{"fr_CA", "fr_FR"}, Case{"fr_FR", "fr_FR"}, Case{"FR-fr", "fr_FR"}, Case{"ja_JP", "ja_JP"},
+                        Case{"zh_TW", "zh_Hant"}, Case{"zh_HK", "zh_Hant"}, Case{"zh_CN", "zh_Hans"},
+                        Case{"zh_SG", "zh_Hans"}, Case{"zh_Hant", "zh_Hant"}, Case{"zh", "zh_Hans"},
+                        Case{"pt", "pt_BR"}, Case{"en_GB", "en_US"}, Case{"xx_YY", ""}, Case{"", ""}}) {
     auto got = MatchLibraryCatalogue(c.locale, names);
     if (*c.want == 0) {
       EXPECT_FALSE(got) << c.locale << " matched " << got.value_or("");
@@ -80,17 +79,22 @@ std::vector<unsigned char> Gzip(const std::string& in) {
 TEST(Tfunc, DamagedCatalogueIsAnError) {
   const unsigned char garbage[] = {1, 2, 3};
   const auto notJson = Gzip("[{\"id\":");
-  const kf::resources::EmbeddedFile files[] = {
-      {"i18n/resources/de_DE.all.json", garbage, sizeof garbage},
-      {"i18n/resources/fr_FR.all.json", notJson.data(), notJson.size()}};
+  const kf::resources::EmbeddedFile files[] = {{"i18n/resources/de_DE.all.json", garbage, sizeof garbage},
+                                               {"i18n/resources/fr_FR.all.json", notJson.data(), notJson.size()}};
 
   auto de = LoadTfunc({"de_DE"}, files);
   ASSERT_FALSE(de);
-  EXPECT_EQ(de.error().message.rfind("Could not load asset 'i18n/resources/de_DE.all.json': Asset i18n/resources/de_DE.all.json can't read by error: ", 0), 0u) << de.error().message;
+  EXPECT_EQ(
+      de.error().message.rfind(
+          "Could not load asset 'i18n/resources/de_DE.all.json': Asset i18n/resources/de_DE.all.json can't read by error: ",
+          0),
+      0u)
+      << de.error().message;
 
   auto fr = LoadTfunc({"fr_FR"}, files);
   ASSERT_FALSE(fr);
-  EXPECT_EQ(fr.error().message.rfind("Could not load translations 'i18n/resources/fr_FR.all.json': ", 0), 0u) << fr.error().message;
+  EXPECT_EQ(fr.error().message.rfind("Could not load translations 'i18n/resources/fr_FR.all.json': ", 0), 0u)
+      << fr.error().message;
 
   // A locale that matches nothing never touches the damaged files.
   EXPECT_TRUE(LoadTfunc({"it_IT"}, files));

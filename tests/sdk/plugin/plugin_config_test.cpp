@@ -114,11 +114,10 @@ TEST_F(Settings, IntConversions) {
     bool ok;
   };
   const Case cases[] = {
-      {"hex", 16, true},      {"HEX", 31, true},      {"oct", 8, true},     {"neg", -16, true},
-      {"dec", 42, true},      {"plus", 7, true},      {"real", 3, true},    {"negreal", -3, true},
-      {"zero", 0, true},      {"one", 1, true},       {"absent", 0, true},  {"textreal", 0, false},
-      {"bad8", 0, false},     {"bigint", 0, false},   {"bool", 0, false},   {"words", 0, false},
-      {"minint", INT64_MIN, true},
+      {"hex", 16, true},   {"HEX", 31, true},           {"oct", 8, true},      {"neg", -16, true},   {"dec", 42, true},
+      {"plus", 7, true},   {"real", 3, true},           {"negreal", -3, true}, {"zero", 0, true},    {"one", 1, true},
+      {"absent", 0, true}, {"textreal", 0, false},      {"bad8", 0, false},    {"bigint", 0, false}, {"bool", 0, false},
+      {"words", 0, false}, {"minint", INT64_MIN, true},
   };
   for (const auto& c : cases) {
     auto got = cfg->GetInt(c.key);
@@ -139,8 +138,8 @@ TEST_F(Settings, BoolConversions) {
     bool want;
     bool ok;
   };
-  const Case cases[] = {{"T", true, true},      {"False", false, true}, {"bool", true, true}, {"zero", false, true},
-                        {"one", false, false},  {"yes", false, false},  {"absent", false, true}};
+  const Case cases[] = {{"T", true, true},     {"False", false, true}, {"bool", true, true},   {"zero", false, true},
+                        {"one", false, false}, {"yes", false, false},  {"absent", false, true}};
   for (const auto& c : cases) {
     auto got = cfg->GetBool(c.key);
     EXPECT_EQ(got.value, c.want) << c.key;
@@ -159,10 +158,9 @@ TEST_F(Settings, StringConversions) {
     const char* want;
     bool ok;
   };
-  const Case cases[] = {{"two5", "2.5", true},   {"bool", "true", true},
-                        {"one", "1", true},      {"big", "1000000000000000000000", true},
-                        {"tiny", "0.000001", true}, {"dec", "42", true},
-                        {"obj", "", false},      {"absent", "", true}};
+  const Case cases[] = {
+      {"two5", "2.5", true},      {"bool", "true", true}, {"one", "1", true}, {"big", "1000000000000000000000", true},
+      {"tiny", "0.000001", true}, {"dec", "42", true},    {"obj", "", false}, {"absent", "", true}};
   for (const auto& c : cases) {
     auto got = cfg->GetString(c.key);
     EXPECT_EQ(got.value, c.want) << c.key;
@@ -219,9 +217,14 @@ TEST(PlainFloat, ShortestDigitsWithoutExponent) {
     double v;
     const char* want;
   };
-  const Case cases[] = {{1, "1"},       {2.5, "2.5"},         {1e21, "1000000000000000000000"},
-                        {0.1, "0.1"},   {-0.0001, "-0.0001"}, {123456789.125, "123456789.125"},
-                        {1e-7, "0.0000001"}, {0, "0"}};
+  const Case cases[] = {{1, "1"},
+                        {2.5, "2.5"},
+                        {1e21, "1000000000000000000000"},
+                        {0.1, "0.1"},
+                        {-0.0001, "-0.0001"},
+                        {123456789.125, "123456789.125"},
+                        {1e-7, "0.0000001"},
+                        {0, "0"}};
   for (const auto& c : cases) EXPECT_EQ(FormatPlainFloat(c.v), c.want);
 }
 

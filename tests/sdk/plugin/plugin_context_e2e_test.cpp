@@ -58,10 +58,10 @@ TEST(TokenRenewalEndToEnd, AnswerWithoutRefreshTokensKeepsTheStoredOnes) {
   e.SignIn(std::chrono::seconds(-60));
   const std::string storedUAA = Value(e.CFFile(), "AccessToken");
   e.sandbox().ClearScripts();
-  e.sandbox().Script("POST", "/oidc/token",
-                     {200, nlohmann::json({{"access_token", access}, {"refresh_token", "iam-refresh-x"},
-                                           {"token_type", "Bearer"}})
-                               .dump()});
+  e.sandbox().Script(
+      "POST", "/oidc/token",
+      {200, nlohmann::json({{"access_token", access}, {"refresh_token", "iam-refresh-x"}, {"token_type", "Bearer"}})
+                .dump()});
   auto second = e.Run({"clusters", "-s"});
   ASSERT_EQ(second.status, 0) << second.out;
   EXPECT_EQ(Value(e.HostFile(), "IAMRefreshToken"), "iam-refresh-x");

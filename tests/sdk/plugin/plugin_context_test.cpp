@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/common/run_failure.h"
 #include "sdk/common/rest/client.h"
+#include "sdk/common/run_failure.h"
 #include "sdk/plugin/plugin_config.h"
 #include "support/temp_home.h"
 

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <optional>
 
-#include "sdk/terminal/ui.h"
 #include "sdk/terminal/forked_child.h"
+#include "sdk/terminal/ui.h"
 
 namespace kf::terminal {
 namespace {
@@ -48,9 +48,9 @@ TEST(ColorDecision, NonEmptyNoColorTurnsColoursOffUnlessCirraneColorIsTrue) {
     bool want;
   };
   const Case cases[] = {
-      {nullptr, "1", true, false},      {nullptr, "", true, true},        {nullptr, "0", true, false},
-      {"true", "1", false, true},       {"true", "1", true, true},        {"false", "1", true, false},
-      {"TRUE", "1", true, false},       {"", "yes", true, false},         {nullptr, nullptr, true, true},
+      {nullptr, "1", true, false}, {nullptr, "", true, true}, {nullptr, "0", true, false},
+      {"true", "1", false, true},  {"true", "1", true, true}, {"false", "1", true, false},
+      {"TRUE", "1", true, false},  {"", "yes", true, false},  {nullptr, nullptr, true, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ColorsEnabledFor({c.cirraneColor, c.noColor}, c.terminal), c.want)
@@ -73,9 +73,9 @@ TEST_F(ColorsOnOff, NamedColoursUseTheirCodes) {
     std::string (*fn)(std::string_view);
     int code;
   };
-  const Case cases[] = {{HeaderColor, 39},     {CommandColor, 33},    {AdvisoryColor, 33},
-                        {FailureColor, 31},    {SuccessColor, 32},    {EntityNameColor, 36},
-                        {PromptColor, 36},     {TableContentHeaderColor, 36}, {WarningColor, 35}};
+  const Case cases[] = {{HeaderColor, 39},  {CommandColor, 33},    {AdvisoryColor, 33}, {FailureColor, 31},
+                        {SuccessColor, 32}, {EntityNameColor, 36}, {PromptColor, 36},   {TableContentHeaderColor, 36},
+                        {WarningColor, 35}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.fn("t"), "\x1b[1;" + std::to_string(c.code) + "mt\x1b[0m") << "code " << c.code;
   }
@@ -99,11 +99,11 @@ TEST(Decolorize, RemovesOnlyShortSgrLikeSequences) {
       {"a\x1b[0Kb", "ab"},
       {"\x1b[12;34|x", "x"},
       {"\x1b[1;2mx\x1b[0m", "x"},
-      {"\x1b[123m", "\x1b[123m"},           // three digits
-      {"\x1b[1;2;3m", "\x1b[1;2;3m"},       // three numbers
+      {"\x1b[123m", "\x1b[123m"},      // three digits
+      {"\x1b[1;2;3m", "\x1b[1;2;3m"},  // three numbers
       {"\x1b[1;123m", "\x1b[1;123m"},
       {"\x1b[1;m", "\x1b[1;m"},
-      {"\x1b[1x", "\x1b[1x"},               // other final character
+      {"\x1b[1x", "\x1b[1x"},  // other final character
       {"\x1b]1m", "\x1b]1m"},
       {"\x1b[", "\x1b["},
       {"\x1b", "\x1b"},
@@ -170,16 +170,15 @@ TEST(ColorSupport, EnvironmentAndStandardOutputDecideForTheWholeProcess) {
     bool colours;
   };
   const Case cases[] = {
-      {"true", false, true},    {"false", true, false}, {"TRUE", false, false}, {"1", false, false},
-      {"TRUE", true, true},     {"1", true, true},      {std::nullopt, true, true},
-      {std::nullopt, false, false},
+      {"true", false, true}, {"false", true, false}, {"TRUE", false, false},     {"1", false, false},
+      {"TRUE", true, true},  {"1", true, true},      {std::nullopt, true, true}, {std::nullopt, false, false},
   };
   for (const auto& c : cases) {
     const std::string out = ChildOutput(c.env, c.terminal);
     const std::string where = std::string(c.terminal ? "terminal" : "file") +
                               " CIRRANE_COLOR=" + c.env.value_or("(unset)") + ": " + ::testing::PrintToString(out);
-    const std::string want = c.colours ? "\x1b[1;32mOK\x1b[0m\n\x1b[1;31mFAILED\x1b[0m\nx\n\n\x1b[1;35mw\x1b[0m\n"
-                                       : "OK\nFAILED\nx\n\nw\n";
+    const std::string want =
+        c.colours ? "\x1b[1;32mOK\x1b[0m\n\x1b[1;31mFAILED\x1b[0m\nx\n\n\x1b[1;35mw\x1b[0m\n" : "OK\nFAILED\nx\n\nw\n";
     EXPECT_EQ(out, want) << where;
   }
 }
@@ -197,10 +196,10 @@ TEST(ColorSupport, NoColorSwitchesATerminalOffUnlessCirraneColorIsTrue) {
   };
   for (const auto& c : cases) {
     const std::string out = ChildOutput(c.cirraneColor, c.terminal, c.noColor);
-    const std::string want = c.colours ? "\x1b[1;32mOK\x1b[0m\n\x1b[1;31mFAILED\x1b[0m\nx\n\n\x1b[1;35mw\x1b[0m\n"
-                                       : "OK\nFAILED\nx\n\nw\n";
-    EXPECT_EQ(out, want) << (c.terminal ? "terminal" : "file") << " CIRRANE_COLOR="
-                         << c.cirraneColor.value_or("(unset)") << " NO_COLOR=" << c.noColor;
+    const std::string want =
+        c.colours ? "\x1b[1;32mOK\x1b[0m\n\x1b[1;31mFAILED\x1b[0m\nx\n\n\x1b[1;35mw\x1b[0m\n" : "OK\nFAILED\nx\n\nw\n";
+    EXPECT_EQ(out, want) << (c.terminal ? "terminal" : "file")
+                         << " CIRRANE_COLOR=" << c.cirraneColor.value_or("(unset)") << " NO_COLOR=" << c.noColor;
   }
 }
 

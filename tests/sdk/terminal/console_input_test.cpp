@@ -28,10 +28,12 @@ TEST(ConsoleInput, LinesAsTyped) {
   } cases[] = {
       {u"secret\r\n", Kind::kEnd, "secret", ""},
       {u"secret\nnext\n", Kind::kEnd, "secret", ""},
-      {u"\r\n", Kind::kEnd, "", ""},                       // an empty password is a line too
-      {u"a\rb\r\n", Kind::kEnd, "a\rb", ""},               // only the carriage return before the line feed goes
-      {u"no newline", Kind::kEnd, "no newline", ""},       // end of input ends the line
-      {u"ctrl-z\x1A" u"ignored\n", Kind::kEnd, "ctrl-z", ""},
+      {u"\r\n", Kind::kEnd, "", ""},                  // an empty password is a line too
+      {u"a\rb\r\n", Kind::kEnd, "a\rb", ""},          // only the carriage return before the line feed goes
+      {u"no newline", Kind::kEnd, "no newline", ""},  // end of input ends the line
+      {u"ctrl-z\x1A"
+       u"ignored\n",
+       Kind::kEnd, "ctrl-z", ""},
       {u"", Kind::kEnd, "", "EOF"},
       {u"\x1A", Kind::kEnd, "", "EOF"},
       {u"p\u00e4ss\u20ac\U0001F511\n", Kind::kEnd, "p\xc3\xa4ss\xe2\x82\xac\xf0\x9f\x94\x91", ""},

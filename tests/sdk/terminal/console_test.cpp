@@ -5,8 +5,8 @@
 
 #include <iostream>
 
-#include "sdk/terminal/forked_child.h"
 #include "sdk/terminal/colors.h"
+#include "sdk/terminal/forked_child.h"
 #include "sdk/terminal/ui.h"
 
 namespace kf::terminal {

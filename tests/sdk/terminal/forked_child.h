@@ -2,8 +2,8 @@
 // Runs test code in a forked child, so process-wide changes (standard streams,
 // signals, the environment, exiting) stay out of the test process.
 #include <fcntl.h>
-#include <signal.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>

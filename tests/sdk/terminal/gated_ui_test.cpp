@@ -19,7 +19,8 @@ struct Gate {
   TerminalUI real{in, out};
   bool open = false;
   int settled = 0;
-  GatedUI ui{real, [this] { return open; }, [this] {
+  GatedUI ui{real, [this] { return open; },
+             [this] {
                ++settled;
                open = true;
              }};

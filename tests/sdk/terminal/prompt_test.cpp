@@ -250,7 +250,7 @@ TEST_F(PromptTest, ChoicePromptDefaultsAndErrors) {
     bool required;
     PromptError want;
   };
-  const Case cases[] = {{"x", false, ErrInputNotNumber}, {"0", false, ErrInputOutOfRange},
+  const Case cases[] = {{"x", false, ErrInputNotNumber},  {"0", false, ErrInputOutOfRange},
                         {"2", false, ErrInputOutOfRange}, {"-1", false, ErrInputOutOfRange},
                         {"", true, ErrInputEmpty},        {"", false, nullptr}};
   for (const auto& c : cases) {

@@ -87,8 +87,8 @@ TEST_F(UITest, ConfirmAcceptsOnlyYesWordsAndAsksOnce) {
     std::string input;
     bool want;
   };
-  const Case cases[] = {{"YES\n", true},  {"Y \n", true}, {"yes\r\n", true}, {"ja\ny\n", false},
-                        {"n\n", false},   {"\n", false},  {"", false},       {"y", false}};
+  const Case cases[] = {{"YES\n", true}, {"Y \n", true}, {"yes\r\n", true}, {"ja\ny\n", false},
+                        {"n\n", false},  {"\n", false},  {"", false},       {"y", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(WithInput(c.input).Confirm("Remove %s? (Y/N)", "c1"), c.want) << ::testing::PrintToString(c.input);
     const std::string question = "Remove c1? (Y/N)> ";
@@ -126,8 +126,8 @@ TEST_F(UITest, ReadSecretTakesOneLineWithoutPromptOrEcho) {
     const char* want;
   };
   const Case cases[] = {
-      {"k3y\n", "k3y"}, {"k3y\r\n", "k3y"}, {"k3y", "k3y"},     {" k 3y \nnext\n", " k 3y "},
-      {"\n", ""},       {"", ""},            {"\r\nk3y\n", ""},
+      {"k3y\n", "k3y"}, {"k3y\r\n", "k3y"}, {"k3y", "k3y"},    {" k 3y \nnext\n", " k 3y "},
+      {"\n", ""},       {"", ""},           {"\r\nk3y\n", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WithInput(c.input).ReadSecret(), c.want) << ::testing::PrintToString(c.input);
@@ -158,8 +158,9 @@ TEST_F(UITest, PromptsTablesAndWriterUseTheSameStreams) {
   o.Required = true;
   EXPECT_EQ(WithInput("\n2\n").ChoicesPrompt("C", {"x", "y"}, o).Resolve(&chosen), nullptr);
   EXPECT_EQ(chosen, "y");
-  EXPECT_EQ(out.str(), "C\n1. x\n2. y\nEnter a number> \nPlease enter a number between 1 to 2.\n"
-                       "C\n1. x\n2. y\nEnter a number> 2\n");
+  EXPECT_EQ(out.str(),
+            "C\n1. x\n2. y\nEnter a number> \nPlease enter a number between 1 to 2.\n"
+            "C\n1. x\n2. y\nEnter a number> 2\n");
 
   out.str("");
   auto table = ui.Table({"ID", "Name"});
@@ -178,7 +179,9 @@ class FakeUI : public UI {
     return terminal::Prompt("", {}, {}, in, out);
   }
   void Ok() override { said.push_back("ok"); }
-  terminal::Prompt Prompt(std::string, std::optional<PromptOptions>) override { return terminal::Prompt("", {}, {}, in, out); }
+  terminal::Prompt Prompt(std::string, std::optional<PromptOptions>) override {
+    return terminal::Prompt("", {}, {}, in, out);
+  }
   std::string ReadSecret() override { return "secret"; }
   std::unique_ptr<terminal::Table> Table(const std::vector<std::string>& h) override {
     return std::make_unique<PrintableTable>(out, h);

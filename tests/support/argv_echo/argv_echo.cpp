@@ -1,7 +1,7 @@
 // Prints the arguments it received as UTF-8, each followed by a NUL byte: the
 // Windows child-process test compares them with what it asked to pass.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>

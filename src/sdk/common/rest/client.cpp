@@ -76,14 +76,35 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
 
 std::string_view ReasonPhrase(int status) {
   static constexpr std::pair<int, std::string_view> kPhrases[] = {
-      {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {204, "No Content"},
-      {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"}, {304, "Not Modified"},
-      {307, "Temporary Redirect"}, {308, "Permanent Redirect"}, {400, "Bad Request"}, {401, "Unauthorized"},
-      {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"}, {406, "Not Acceptable"},
-      {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"}, {412, "Precondition Failed"},
-      {413, "Request Entity Too Large"}, {415, "Unsupported Media Type"}, {422, "Unprocessable Entity"},
-      {429, "Too Many Requests"}, {500, "Internal Server Error"}, {501, "Not Implemented"},
-      {502, "Bad Gateway"}, {503, "Service Unavailable"}, {504, "Gateway Timeout"},
+      {200, "OK"},
+      {201, "Created"},
+      {202, "Accepted"},
+      {204, "No Content"},
+      {301, "Moved Permanently"},
+      {302, "Found"},
+      {303, "See Other"},
+      {304, "Not Modified"},
+      {307, "Temporary Redirect"},
+      {308, "Permanent Redirect"},
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {403, "Forbidden"},
+      {404, "Not Found"},
+      {405, "Method Not Allowed"},
+      {406, "Not Acceptable"},
+      {408, "Request Timeout"},
+      {409, "Conflict"},
+      {410, "Gone"},
+      {412, "Precondition Failed"},
+      {413, "Request Entity Too Large"},
+      {415, "Unsupported Media Type"},
+      {422, "Unprocessable Entity"},
+      {429, "Too Many Requests"},
+      {500, "Internal Server Error"},
+      {501, "Not Implemented"},
+      {502, "Bad Gateway"},
+      {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
   };
   for (const auto& [code, phrase] : kPhrases) {
     if (code == status) return phrase;
@@ -113,7 +134,8 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
     }
     ex->headersDone = true;
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-    r.Headers[CanonicalHeaderKey(Trim(line.substr(0, colon), " \t\r\n"))].push_back(std::string(Trim(line.substr(colon + 1), " \t\r\n")));
+    r.Headers[CanonicalHeaderKey(Trim(line.substr(0, colon), " \t\r\n"))].push_back(
+        std::string(Trim(line.substr(colon + 1), " \t\r\n")));
   }
   r.ResponseDump.append(line);
   return size * n;
@@ -185,9 +207,7 @@ void SetTimeouts(CURL* h, const Transport& t, Exchange& ex) {
 
 }  // namespace
 
-bool IsHTTPSAddress(std::string_view url) {
-  return HasPrefixFold(url, "https://");
-}
+bool IsHTTPSAddress(std::string_view url) { return HasPrefixFold(url, "https://"); }
 
 std::uint64_t MaxResponseBytes() {
   auto parse = [](const std::string& text) -> std::uint64_t {
@@ -271,8 +291,8 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
 
   const Transport& transport = HTTPClient ? *HTTPClient : DefaultTransport();
   if (transport.requireHTTPS && !IsHTTPSAddress(wire.url)) {
-    outcome.error = Fail(ErrorKind::kInsecure, Format("%s %q: credentials are sent over HTTPS only",
-                                                      MethodWord(wire.method), wire.url));
+    outcome.error = Fail(ErrorKind::kInsecure,
+                         Format("%s %q: credentials are sent over HTTPS only", MethodWord(wire.method), wire.url));
     return outcome;
   }
 
@@ -292,8 +312,8 @@ Outcome Client::Do(Request request, const Target& respV, const Target& errV) con
   CurlEasy easy(network.ready() ? curl_easy_init() : nullptr);
   CURL* h = easy.get();
   if (!h) {
-    outcome.error = Fail(ErrorKind::kConnection, Format("%s %q: cannot initialise the HTTP library",
-                                                        MethodWord(wire.method), wire.url));
+    outcome.error = Fail(ErrorKind::kConnection,
+                         Format("%s %q: cannot initialise the HTTP library", MethodWord(wire.method), wire.url));
     return outcome;
   }
   Exchange ex;

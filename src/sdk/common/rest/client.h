@@ -32,9 +32,9 @@ enum class ErrorKind {
 
 struct RestError {
   ErrorKind kind;
-  std::string message;  // the error text
-  int statusCode = 0;   // kStatus: the status
-  std::string body;     // kStatus: the body as text
+  std::string message;    // the error text
+  int statusCode = 0;     // kStatus: the status
+  std::string body;       // kStatus: the body as text
   bool timedOut = false;  // kConnection: a time limit ran out
 };
 
@@ -46,11 +46,11 @@ std::string ErrorResponseText(int statusCode, std::string_view message);
 
 struct Response {
   int StatusCode = 0;
-  std::string Status;   // "404 Not Found"
-  std::string Proto;    // "HTTP/1.1"
-  Header Headers;       // canonical names
-  std::string Body;     // raw body as received; emptied once decoded into a success target
-  std::string URL;      // the address answered (redirects are never followed)
+  std::string Status;  // "404 Not Found"
+  std::string Proto;   // "HTTP/1.1"
+  Header Headers;      // canonical names
+  std::string Body;    // raw body as received; emptied once decoded into a success target
+  std::string URL;     // the address answered (redirects are never followed)
   // The wire header blocks, unaltered: request line and headers as sent, status
   // line and headers as received. Secrets are in here: sanitise before tracing.
   std::string RequestDump;
@@ -65,7 +65,7 @@ struct Transport {
   std::chrono::milliseconds keepAlivePeriod{0};        // TCP keep-alive probes
   std::chrono::milliseconds idleConnTimeout{0};        // a pooled connection older than this is not reused
   std::chrono::milliseconds expectContinueTimeout{0};
-  std::chrono::milliseconds stallTimeout{0};           // no body byte arrives for this long
+  std::chrono::milliseconds stallTimeout{0};  // no body byte arrives for this long
   long maxIdleConns = 100;
   // Credentials travel with these requests: refuse an address that is not https.
   bool requireHTTPS = false;
@@ -83,9 +83,7 @@ class Target {
   template <class T>
   static Target Into(T& out) {
     Target t;
-    t.decode_ = [&out](std::string_view text, bool wholeText) {
-      return model::DecodeJSONValue(text, out, wholeText);
-    };
+    t.decode_ = [&out](std::string_view text, bool wholeText) { return model::DecodeJSONValue(text, out, wholeText); };
     return t;
   }
   static Target Stream(std::ostream& out) {

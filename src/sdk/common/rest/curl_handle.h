@@ -68,7 +68,7 @@ class Network {
   std::vector<Job*> queued_;
   bool stopping_ = false;
   bool warmed_ = false;  // the TLS caches' warm-up has been started
-  std::thread thread_;  // last: started once everything above exists
+  std::thread thread_;   // last: started once everything above exists
 };
 
 }  // namespace kf::rest

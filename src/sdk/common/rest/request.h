@@ -31,9 +31,9 @@ std::string EncodeValues(const Values& values);
 Result<Values> ParseQuery(std::string_view query);
 
 struct File {
-  std::string Name;                      // file name sent
+  std::string Name;                       // file name sent
   std::shared_ptr<std::istream> Content;  // released once the body is complete
-  std::string Type;                      // empty: "application/octet-stream"
+  std::string Type;                       // empty: "application/octet-stream"
 };
 
 // What goes over the wire: method, address, headers and body.

@@ -91,12 +91,12 @@ TEST_F(ClientTest, FailureBodies) {
   } cases[] = {
       {"error document", 404, R"({"errorCode":"X"})", "application/json", false, "", "X"},
       {"empty object", 404, "{}", "application/json", false, "", ""},
-      {"plain text", 404, "not found", "text/plain",
-       true, "Error response from server. Status code: 404; message: not found", ""},
+      {"plain text", 404, "not found", "text/plain", true,
+       "Error response from server. Status code: 404; message: not found", ""},
       {"empty body", 500, "", "text/plain", true, "Error response from server. Status code: 500; message: ", ""},
       {"array", 400, "[1]", "application/json", true, "Error response from server. Status code: 400; message: [1]", ""},
-      {"type mismatch", 400, R"({"errorCode":5})", "application/json",
-       true, R"(Error response from server. Status code: 400; message: {"errorCode":5})", ""},
+      {"type mismatch", 400, R"({"errorCode":5})", "application/json", true,
+       R"(Error response from server. Status code: 400; message: {"errorCode":5})", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -364,7 +364,8 @@ TEST(ClientConnectionTest, ExchangesStartedFromSeveralThreadsRunAtOnce) {
   {
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      threads.emplace_back([&, i] { outcomes[i] = Client().Do(Request(sb->BaseURL() + paths[i]), Target::Into(items[i])); });
+      threads.emplace_back(
+          [&, i] { outcomes[i] = Client().Do(Request(sb->BaseURL() + paths[i]), Target::Into(items[i])); });
     }
     for (auto& t : threads) t.join();
   }
@@ -438,8 +439,7 @@ TEST_F(ClientTest, BodiesPastTheLimitStopTheTransfer) {
       Outcome out = Client().Do(Request(URL("/big")), toStream ? Target::Stream(sink) : Target::Into(item));
       ASSERT_FALSE(out.ok());
       EXPECT_EQ(out.error->kind, ErrorKind::kTooLarge);
-      EXPECT_EQ(out.errorText(),
-                "response body larger than the limit of 1048576 bytes (KUBEFORGE_MAX_RESPONSE_BYTES)");
+      EXPECT_EQ(out.errorText(), "response body larger than the limit of 1048576 bytes (KUBEFORGE_MAX_RESPONSE_BYTES)");
       EXPECT_TRUE(sink.str().empty());
     }
   }
@@ -507,8 +507,8 @@ TEST(ClientSecurityTest, RequestsThatMustUseHTTPSAreNotSentElsewhere) {
 // Both spellings of the variables reach the transfer; a proxy is used for what no_proxy does not exclude.
 TEST(ClientProxyTest, ProxyVariablesOfEitherSpellingAreUsed) {
   std::vector<std::unique_ptr<kf::testing::ScopedEnv>> env;
-  for (const char* n : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY",
-                        "no_proxy", "NO_PROXY"}) {
+  for (const char* n :
+       {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
     env.push_back(std::make_unique<kf::testing::ScopedEnv>(n, std::nullopt));
   }
   testing::SandboxSession secure;

@@ -28,16 +28,16 @@ TEST(ProxyFor, NoProxyPatterns) {
       {"*", "https://kf.orvex.example/v1", true},
       {"kf.orvex.example", "https://kf.orvex.example/v1", true},
       {"KF.Orvex.Example", "https://kf.orvex.example/v1", true},
-      {"orvex.example", "https://kf.orvex.example/v1", true},          // a name covers its sub-domains
-      {"orvex.example", "https://notorvex.example/v1", false},         // but not a longer name
+      {"orvex.example", "https://kf.orvex.example/v1", true},   // a name covers its sub-domains
+      {"orvex.example", "https://notorvex.example/v1", false},  // but not a longer name
       {".orvex.example", "https://kf.orvex.example/v1", true},
-      {".orvex.example", "https://orvex.example/v1", false},           // a leading dot: sub-domains only
+      {".orvex.example", "https://orvex.example/v1", false},  // a leading dot: sub-domains only
       {"*.orvex.example", "https://kf.orvex.example/v1", true},
       {"*.orvex.example", "https://orvex.example/v1", false},
       {"other.example, kf.orvex.example", "https://kf.orvex.example/v1", true},
       {"other.example kf.orvex.example", "https://kf.orvex.example/v1", true},
       {"other.example", "https://kf.orvex.example/v1", false},
-      {"kf.orvex.example:443", "https://kf.orvex.example/v1", true},   // the scheme's default port
+      {"kf.orvex.example:443", "https://kf.orvex.example/v1", true},  // the scheme's default port
       {"kf.orvex.example:8443", "https://kf.orvex.example/v1", false},
       {"kf.orvex.example:8443", "https://kf.orvex.example:8443/v1", true},
       {"127.0.0.1", "https://127.0.0.1:9000/v1", true},
@@ -55,7 +55,8 @@ TEST(ProxyFor, NoProxyPatterns) {
   };
   for (const auto& c : cases) {
     ProxyEnvironment env{"http://proxy:3128", "http://proxy:3128", "", c.noProxy};
-    EXPECT_EQ(ProxyFor(c.url, env), c.direct ? "" : "http://proxy:3128") << "no_proxy=\"" << c.noProxy << "\" " << c.url;
+    EXPECT_EQ(ProxyFor(c.url, env), c.direct ? "" : "http://proxy:3128")
+        << "no_proxy=\"" << c.noProxy << "\" " << c.url;
   }
 }
 

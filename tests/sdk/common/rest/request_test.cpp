@@ -19,7 +19,8 @@ namespace kf::model {
 template <>
 struct RecordInfo<rest::Thing> {
   static constexpr std::string_view name = "Thing";
-  static constexpr auto fields = std::make_tuple(Field("name", &rest::Thing::Name), Field("count", &rest::Thing::Count));
+  static constexpr auto fields =
+      std::make_tuple(Field("name", &rest::Thing::Name), Field("count", &rest::Thing::Count));
 };
 }  // namespace kf::model
 
