@@ -1,5 +1,7 @@
-#include <bcrypt.h>
+// Before the other Windows headers, which need its types.
 #include <windows.h>
+
+#include <bcrypt.h>
 
 #include <climits>
 

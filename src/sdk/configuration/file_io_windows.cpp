@@ -1,6 +1,8 @@
+// Before the other Windows headers, which need its types.
+#include <windows.h>
+
 #include <aclapi.h>
 #include <sddl.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,7 @@
-#include <shellapi.h>
+// Before the other Windows headers, which need its types.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <memory>
 

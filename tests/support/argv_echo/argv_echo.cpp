@@ -1,7 +1,10 @@
 // Prints the arguments it received as UTF-8, each followed by a NUL byte: the
 // Windows child-process test compares them with what it asked to pass.
-#include <shellapi.h>
+
+// Before the other Windows headers, which need its types.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
