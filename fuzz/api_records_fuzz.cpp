@@ -23,7 +23,7 @@ void RoundTrip(std::string_view body) {
   const std::string encoded = Marshal(first);
   T second{};
   if (kf::Status decoded = DecodeJSON(encoded, second); !decoded) {
-    kf::fuzz::Violated("an encoded record decodes again", decoded.error() + "\n" + encoded);
+    kf::fuzz::Violated("an encoded record decodes again", decoded.error().message + "\n" + encoded);
   }
   if (Marshal(second) != encoded) kf::fuzz::Violated("encoding is stable", encoded + "\n" + Marshal(second));
   // the form written for --json, streamed in pieces whose size the body picks, is the
@@ -42,12 +42,12 @@ void RoundTrip(std::string_view body) {
 template <class T>
 void InPieces(std::string_view body) {
   std::vector<T> whole;
-  const std::string wholeError = DecodeJSONValue(body, whole, false).error();
+  const std::string wholeError = DecodeJSONValue(body, whole, false).error().message;
   std::vector<T> streamed;
   ListStream<T> stream([&](T&& item) { streamed.push_back(std::move(item)); });
   const std::size_t piece = 1 + body.size() % 13;
   for (std::size_t i = 0; i < body.size(); i += piece) stream.Feed(body.substr(i, piece));
-  const std::string streamError = stream.Finish().error();
+  const std::string streamError = stream.Finish().error().message;
   if (streamError != wholeError) kf::fuzz::Violated("same error in pieces", wholeError + "\n" + streamError);
   bool decoded = wholeError.empty() || wholeError.rfind("json: cannot unmarshal", 0) == 0;
   if (decoded && Marshal(streamed) != Marshal(whole)) {

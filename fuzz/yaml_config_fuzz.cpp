@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = dir.path() / "cluster.yml";
   kf::fuzz::WriteBytes(file, kf::fuzz::AsText(data, size));
   auto text = kf::configuration::ReadWholeFile(file.string());
-  if (!text) kf::fuzz::Violated("the written file reads back", text.error());
+  if (!text) kf::fuzz::Violated("the written file reads back", text.error().message);
   (void)kf::plugin::commands::ParseYamlConfig(*text);
   return 0;
 }

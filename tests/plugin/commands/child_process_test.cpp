@@ -57,7 +57,7 @@ const std::vector<std::string>& HostileValues() {
 TEST(RunChild, EveryHostileValueArrivesAsOneArgument) {
   const auto& values = HostileValues();
   auto out = RunChild(KF_ARGV_ECHO, values);
-  ASSERT_TRUE(out.ok()) << out.error();
+  ASSERT_TRUE(out.ok()) << out.error().message;
   EXPECT_EQ(out->status, 0);
   std::vector<std::string> got;
   std::string current;
