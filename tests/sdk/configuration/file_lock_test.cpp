@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "sdk/common/utf16.h"
 #include "support/temp_home.h"
 
 namespace kf::configuration {
@@ -14,8 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 using kf::testing::TempDir;
 
+// Compared as paths: Windows joins the name with its own separator.
 TEST(LockFilePath, IsAHiddenNameBesideTheFile) {
-  EXPECT_EQ(LockFilePath("/h/.cirrane/config.json"), "/h/.cirrane/.config.json.kf-lock");
+  EXPECT_EQ(PathFromUtf8(LockFilePath("/h/.cirrane/config.json")), PathFromUtf8("/h/.cirrane/.config.json.kf-lock"));
   EXPECT_EQ(LockFilePath("config.json"), ".config.json.kf-lock");
 }
 
