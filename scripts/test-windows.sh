@@ -64,9 +64,21 @@ if [ "$MODE" != --unit-only ]; then
     -DKF_DEPS_PREFIX="$LINUX_PREFIX" >/dev/null
   $NICE cmake --build "$NATIVE" -j "$JOBS" --target plugin_e2e_tests kubeforge
   echo "== Windows end-to-end tier"
-  if ! KF_WINDOWS_KUBEFORGE="$ROOT/dist/kubeforge.exe" "$NATIVE/tests/plugin_e2e_tests" \
-      --gtest_filter='WindowsBuild.*' --gtest_brief=1; then
-    failed=1
+  tier() { KF_WINDOWS_KUBEFORGE="$ROOT/dist/kubeforge.exe" "$NATIVE/tests/plugin_e2e_tests" --gtest_brief=1 "$@"; }
+  log=$(mktemp)
+  if ! tier --gtest_filter='WindowsBuild.*' 2>&1 | tee "$log"; then
+    # Under Wine, now and then a run's first exchange fails at once ("The endpoint could not
+    # be accessed"), whichever test it is; the same test then passes. Until that is
+    # understood, a test that fails is run once more, and named, so that the flake stays in
+    # sight; a failure that comes again fails the tier.
+    again=$(sed -n 's/^\[  FAILED  \] \(WindowsBuild\.[A-Za-z0-9_]*\).*/\1/p' "$log" | sort -u | paste -sd: -)
+    if [ -z "$again" ]; then
+      failed=1
+    else
+      echo "Windows tier: once more, after a failure under Wine: $again"
+      tier --gtest_filter="$again" || failed=1
+    fi
   fi
+  rm -f "$log"
 fi
 exit "$failed"
