@@ -33,11 +33,8 @@ void ReadEveryFlag(kf::cli::Context& c) {
 // The rows translated once, after LLVMFuzzerInitialize has chosen the language.
 const std::vector<kf::cli::Command>& TranslatedCommands() {
   static const std::vector<kf::cli::Command> commands = [] {
-    std::vector<kf::cli::Command> out;
-    for (const auto& row : kf::plugin::models::CommandRows()) {
-      out.push_back(kf::plugin::models::TranslatedCommand(row));
-      out.back().action = ReadEveryFlag;
-    }
+    std::vector<kf::cli::Command> out = kf::plugin::models::CLICommands();
+    for (auto& command : out) command.action = ReadEveryFlag;
     return out;
   }();
   return commands;

@@ -15,6 +15,8 @@ namespace kf::plugin {
 extern const char* const PluginBuildNumber;
 // Copied from PluginBuildNumber by main before anything else; "" reads as 10000.
 std::string& DynamicBuildNumber();
+// The plugin's version, as the metadata gives it, without building the rest of it.
+sdk::plugin::VersionType PluginVersion();
 
 class KfPlugin : public sdk::plugin::Plugin {
  public:

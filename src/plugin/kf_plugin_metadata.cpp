@@ -17,7 +17,7 @@ std::string& DynamicBuildNumber() {
   return number;
 }
 
-sdk::plugin::PluginMetadata KfPlugin::GetMetadata() {
+sdk::plugin::VersionType PluginVersion() {
   std::string number = DynamicBuildNumber().empty() ? "10000" : DynamicBuildNumber();
   std::int64_t build = 0;
   auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), build);
@@ -25,9 +25,13 @@ sdk::plugin::PluginMetadata KfPlugin::GetMetadata() {
     // a defect of the build, not of the run
     throw RunFailure("strconv.Atoi: parsing \"" + number + "\": invalid syntax");
   }
+  return {0, 1, build};
+}
+
+sdk::plugin::PluginMetadata KfPlugin::GetMetadata() {
   sdk::plugin::PluginMetadata m;
   m.Name = "kubeforge";
-  m.Version = {0, 1, build};
+  m.Version = PluginVersion();
   m.MinCliVersion = {0, 4, 9};
   m.Namespaces = models::Namespaces();
   m.Commands = models::GetPluginCommandDefinition();

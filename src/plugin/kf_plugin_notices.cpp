@@ -7,7 +7,7 @@ namespace kf::plugin {
 void KfPlugin::CheckMessages(sdk::PluginContext& context, terminal::UI& ui) { plugin::CheckMessages(context, ui); }
 
 void KfPlugin::CheckPluginVersion(sdk::PluginContext& context, terminal::UI& ui) {
-  plugin::CheckPluginVersion(context, ui, GetMetadata().Version);
+  plugin::CheckPluginVersion(context, ui, PluginVersion());
 }
 
 }  // namespace kf::plugin

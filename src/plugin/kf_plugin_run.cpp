@@ -82,7 +82,7 @@ void KfPlugin::Run(sdk::PluginContext& context, const std::vector<std::string>& 
     std::shared_ptr<EarlyVersionList> versions = LookUpVersionsAhead(context, head);
     head.Then([this, &context, messages, versions] {
       plugin::CheckMessages(context, *ui_, SystemNow, messages.get());
-      plugin::CheckPluginVersion(context, *ui_, GetMetadata().Version, SystemNow, versions.get());
+      plugin::CheckPluginVersion(context, *ui_, PluginVersion(), SystemNow, versions.get());
     });
   }
 

@@ -352,27 +352,7 @@ constexpr Step kSignedInDedicatedClient[] = {Step::SignedIn, Step::AskDedicated,
 constexpr Step kSignedInClientDedicated[] = {Step::SignedIn, Step::BuildClient, Step::AskDedicated};
 constexpr Step kSignedInClient[] = {Step::SignedIn, Step::BuildClient};
 
-}  // namespace
-
-std::span<const Step> StepsOf(Frame frame) {
-  switch (frame) {
-    case Frame::None: return kStepsNone;
-    case Frame::SignedInDedicatedClient: return kSignedInDedicatedClient;
-    case Frame::SignedInClientDedicated: return kSignedInClientDedicated;
-    case Frame::SignedInClient: return kSignedInClient;
-  }
-  return kStepsNone;
-}
-
-bool BuildsClient(Frame frame) { return std::ranges::count(StepsOf(frame), Step::BuildClient) > 0; }
-
-std::span<const CommandRow> CommandRows() { return kRows; }
-
-const CommandRow* FindCommand(std::string_view name) {
-  const auto* row = std::ranges::lower_bound(kRows, name, {}, &CommandRow::name);
-  return row != std::end(kRows) && row->name == name ? row : nullptr;
-}
-
+// The texts of a row in the plugin's current language, built anew on each call.
 std::string TranslatedUsage(const FlagRow& flag) {
   if (flag.usage == kWorkersUsage)
     return i18n::T(flag.usage, {{"WorkerNum", std::to_string(resources::DefaultWorkerNum)}});
@@ -393,6 +373,27 @@ cli::Command TranslatedCommand(const CommandRow& row) {
     }
   }
   return c;
+}
+
+}  // namespace
+
+std::span<const Step> StepsOf(Frame frame) {
+  switch (frame) {
+    case Frame::None: return kStepsNone;
+    case Frame::SignedInDedicatedClient: return kSignedInDedicatedClient;
+    case Frame::SignedInClientDedicated: return kSignedInClientDedicated;
+    case Frame::SignedInClient: return kSignedInClient;
+  }
+  return kStepsNone;
+}
+
+bool BuildsClient(Frame frame) { return std::ranges::count(StepsOf(frame), Step::BuildClient) > 0; }
+
+std::span<const CommandRow> CommandRows() { return kRows; }
+
+const CommandRow* FindCommand(std::string_view name) {
+  const auto* row = std::ranges::lower_bound(kRows, name, {}, &CommandRow::name);
+  return row != std::end(kRows) && row->name == name ? row : nullptr;
 }
 
 std::vector<cli::Command> CLICommands() {

@@ -79,9 +79,6 @@ std::span<const CommandRow> CommandRows();
 // The row of `name`, or nullptr when there is no command of that name.
 const CommandRow* FindCommand(std::string_view name);
 
-// The texts of a row in the plugin's current language, built anew on each call.
-std::string TranslatedUsage(const FlagRow& flag);
-cli::Command TranslatedCommand(const CommandRow& row);
 
 // The parser's commands of this run, one per row in the rows' order, translated.
 std::vector<cli::Command> CLICommands();

@@ -247,6 +247,7 @@ ApiStatus HaldenEndpoint::makeRequest(const std::string& method, const std::stri
     trace::Logf(kRequestFailedWithResponse, ResponseText(outcome.response));
     // The text is the record's compact JSON, for traces and callers that only show text.
     auto text = PrintJSON(failure);
+    if (!text) trace::Logf("Could not unmarshal JSON: %v", model::EncodeJSON(model::ToJson(failure)));
     Error answer{text ? *text : Format(kRequestFailedWithResponse, ResponseText(outcome.response)),
                  Error::Kind::kStatus, answered};
     return ApiError(std::move(answer), std::make_shared<const model::ErrorResponse>(std::move(failure)));
